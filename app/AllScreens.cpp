@@ -1,0 +1,7 @@
+#include "app/AllScreens.h"
+
+#include "shell/ShellScreens.h"
+
+void registerAllScreens() {
+    registerShellScreens();
+}

@@ -1,0 +1,86 @@
+// Renders the program's screens headless into PNG files, with sample data, so that their
+// layout can be looked at without a display:  lanekeep-screens [output folder]
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "app/AllScreens.h"
+#include "platform/DataFolder.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Screen.h"
+#include "shell/LKP_Globals.h"
+
+namespace {
+
+// Answers every box with its default button, and shows nothing.
+class SilentDialogs : public DialogService {
+public:
+    int messageBox(const MessageBoxRequest& r) override {
+        const bool second = r.defaultButton == MsgDefault::Second;
+        switch (r.buttons) {
+            case MsgButtons::OK:
+                return MsgAnswer::OK;
+            case MsgButtons::OKCancel:
+                return second ? MsgAnswer::Cancel : MsgAnswer::OK;
+            case MsgButtons::YesNo:
+                return second ? MsgAnswer::No : MsgAnswer::Yes;
+            case MsgButtons::RetryCancel:
+                return MsgAnswer::Cancel;
+        }
+        return MsgAnswer::OK;
+    }
+    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
+    void showHelp(int) override {}
+    bool startEditor(const QString&) override { return true; }
+    void endProgram() override {}
+};
+
+struct Shot {
+    QString file;
+    std::function<Screen*()> open;  // opens the screen as a user would see it
+};
+
+QList<Shot> shots() {
+    return {
+        {QStringLiteral("main-menu"), [] { return Screens::show(QStringLiteral("frmMain")); }},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lanekeep"));
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
+    QDir().mkpath(outDir);
+
+    QTemporaryDir data;
+    DataFolder::setOverride(data.path());
+    Database::open(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)));
+    SilentDialogs silent;
+    setDialogs(&silent);
+    lkp.TodayDate = QDate::currentDate();
+    registerAllScreens();
+
+    for (const Shot& shot : shots()) {
+        Screen* s = shot.open();
+        QApplication::processEvents();
+        const QString path = outDir + QLatin1Char('/') + shot.file + QStringLiteral(".png");
+        if (!s->grab().save(path)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
+        Screens::unloadAll();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Database::close();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The one shared connection to the program's SQLite file, and the field types of its tables.
+// The schema is created when the file is missing; an existing file is never altered.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+enum class FieldType { Integer, Long, Double, Date, Text };
+
+namespace Database {
+
+// Opens (creating when missing) the database file; closes any connection opened before.
+// Throws AppError when the file cannot be opened or created.
+void open(const QString& path);
+void close();
+bool isOpen();
+QString path();
+
+// The shared connection; opens the default file in the data folder on first use.
+QSqlDatabase connection();
+
+// The declared type of a field, by table and field name (case-insensitive); Text when unknown.
+FieldType fieldType(const QString& table, const QString& field);
+bool isKeyField(const QString& table, const QString& field);
+QString keyField(const QString& table);
+
+// Converts a value for storing in a field of the given type, as the engine converts a value
+// written into a typed field: texts into numbers or dates, numbers range-checked. Null stays Null.
+// Throws AppError (type mismatch, overflow) when it does not fit.
+QVariant toStored(FieldType type, const QVariant& value);
+// Converts a stored value back: dates to QDate, whole numbers to int, doubles to double.
+QVariant fromStored(FieldType type, const QVariant& value);
+
+// Runs one statement with bound values and commits it on its own; returns the new row id for
+// an INSERT. Throws AppError on failure.
+qint64 execute(const QString& sql, const QVariantList& values = {});
+
+}  // namespace Database

@@ -1,0 +1,15 @@
+#include "platform/InstanceLock.h"
+
+InstanceLock::InstanceLock(const QString& lockPath) : lock_(std::make_unique<QLockFile>(lockPath)) {
+    // Never treat a live instance's lock as stale because of its age.
+    lock_->setStaleLockTime(0);
+}
+
+bool InstanceLock::acquire() {
+    if (lock_->tryLock(0))
+        return true;
+    // A lock left by a process that no longer runs is removed and taken.
+    if (lock_->error() == QLockFile::LockFailedError && lock_->removeStaleLockFile())
+        return lock_->tryLock(0);
+    return false;
+}

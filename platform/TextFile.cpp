@@ -1,0 +1,135 @@
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/AppError.h"
+
+namespace {
+// Windows-1252 assigns these characters to 0x80..0x9F; the rest of the range is Latin-1.
+const char16_t HighTable[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+}  // namespace
+
+namespace Cp1252 {
+
+QByteArray encode(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (HighTable[i] == u && u != 0xFFFD)
+                b = char(0x80 + i);
+        out.append(b);
+    }
+    return out;
+}
+
+QString decode(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b < 0xA0)
+            out.append(QChar(HighTable[b - 0x80] == 0xFFFD ? char16_t(b) : HighTable[b - 0x80]));
+        else
+            out.append(QChar(char16_t(b)));
+    }
+    return out;
+}
+
+}  // namespace Cp1252
+
+void TextFile::open(const QString& path, Mode mode) {
+    close();
+    mode_ = mode;
+    buffer_.clear();
+    bufferPos_ = 0;
+    eofSeen_ = false;
+    file_.setFileName(path);
+    QIODevice::OpenMode m = QIODevice::ReadOnly;
+    if (mode == Mode::Output)
+        m = QIODevice::WriteOnly | QIODevice::Truncate;
+    else if (mode == Mode::Append)
+        m = QIODevice::WriteOnly | QIODevice::Append;
+    if (file_.open(m))
+        return;
+    const QFileInfo info(path);
+    if (mode == Mode::Input && !info.exists())
+        throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found"));
+    if (!info.dir().exists())
+        throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found"));
+    throw AppError(75, QStringLiteral("Path/File access error"));
+}
+
+void TextFile::close() {
+    if (file_.isOpen())
+        file_.close();
+}
+
+void TextFile::writeLine(const QString& line) {
+    QByteArray bytes = Cp1252::encode(line);
+    bytes.append("\r\n", 2);
+    if (file_.write(bytes) != bytes.size())
+        throw AppError(61, QStringLiteral("Disk full"));
+}
+
+void TextFile::fill() {
+    if (eofSeen_)
+        return;
+    QByteArray more = file_.read(64 * 1024);
+    if (more.isEmpty()) {
+        eofSeen_ = true;
+        return;
+    }
+    buffer_ = buffer_.mid(bufferPos_) + more;
+    bufferPos_ = 0;
+}
+
+bool TextFile::atEnd() {
+    if (bufferPos_ < buffer_.size())
+        return false;
+    fill();
+    return bufferPos_ >= buffer_.size();
+}
+
+QString TextFile::readLine() {
+    if (atEnd())
+        throw AppError(62, QStringLiteral("Input past end of file"));
+    QByteArray line;
+    for (;;) {
+        if (bufferPos_ >= buffer_.size()) {
+            fill();
+            if (bufferPos_ >= buffer_.size())
+                break;
+        }
+        const char c = buffer_[bufferPos_++];
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            if (bufferPos_ >= buffer_.size())
+                fill();
+            if (bufferPos_ < buffer_.size() && buffer_[bufferPos_] == '\n')
+                ++bufferPos_;
+            break;
+        }
+        line.append(c);
+    }
+    return Cp1252::decode(line);
+}
+
+QStringList TextFile::readAllLines(const QString& path) {
+    TextFile f(path, Mode::Input);
+    QStringList lines;
+    while (!f.atEnd())
+        lines << f.readLine();
+    return lines;
+}

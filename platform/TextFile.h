@@ -1,0 +1,46 @@
+#pragma once
+// Text files as the program writes and reads them: 8-bit Windows-1252 text, every written line
+// ended by CR LF; lines read may end in CR LF, CR or LF.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace Cp1252 {
+QByteArray encode(const QString& text);  // characters outside the code page become "?"
+QString decode(const QByteArray& bytes);
+}  // namespace Cp1252
+
+class TextFile {
+public:
+    enum class Mode { Input, Output, Append };
+
+    TextFile() = default;
+    TextFile(const QString& path, Mode mode) { open(path, mode); }
+    ~TextFile() { close(); }
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Output replaces the file, Append adds to it (both create it when missing).
+    // Throws AppError (53 file not found, 76 path not found, 75 access error) on failure.
+    void open(const QString& path, Mode mode);
+    void close();
+    bool isOpen() const { return file_.isOpen(); }
+
+    void writeLine(const QString& line);
+    bool atEnd();
+    QString readLine();
+
+    // The whole file's lines (for tests and small files).
+    static QStringList readAllLines(const QString& path);
+
+private:
+    QFile file_;
+    Mode mode_ = Mode::Input;
+    QByteArray buffer_;
+    qsizetype bufferPos_ = 0;
+    bool eofSeen_ = false;
+    void fill();
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The program-wide state through which the screens hand the current selection to one another,
+// and the small routines that every subsystem shares.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+struct LkpState {
+    qint32 CurrentSessionNum = 0;
+    qint16 CurrentGameNum = 0;
+    qint16 EntryMode = 0;  // 1 add, 2 edit, 3 reports and searches
+    qint16 EventNumGames = 0;
+    // Row counts are kept in 32 bits so that a large count is never stored wrong.
+    qint32 GamesRecorded = 0;
+    qint32 FramesRecorded = 0;
+    qint32 SeriesTotal = 0;
+    double SeriesAverage = 0.0;
+    QDate TodayDate;
+    qint16 GameStartLane = 0;
+    QString GameScoreType;
+    bool AltLanes = false;
+    QString HHType;
+    QString HHSyncDir;
+};
+
+// The one instance; tests reset it with `lkp = LkpState{}`.
+extern LkpState lkp;
+
+namespace EntryModes {
+constexpr qint16 Add = 1;
+constexpr qint16 Edit = 2;
+constexpr qint16 Reports = 3;
+}  // namespace EntryModes
+
+// The value unchanged, or "" (text) / 0 (numeric) when it is Null. An empty text stays empty.
+QVariant Check_Null(const QVariant& value, bool numeric);
+// The pin count of a stored ball result: "X" and "/" pass through, a pin list gives 10 minus
+// its length for the "First" ball and its length otherwise; an empty result leaves `result`.
+void Proc_ChgGmScore(const QString& ball, QString& result, const QString& whichBall);
+// Recomputes an event's series total, average and game count from its game rows.
+void Update_Series(qint32 eventKey);
+// "Exit Lanekeep?"; ends the program on Yes, returns on No.
+void Confirm_Exit(int& answer);
+// "Resetting the form will erase the data in the form"; the answer only.
+void Confirm_Reset(int& answer);
+
+// Navigation between the screens.
+void Return_To_Previous_Form();
+void Return_To_Main_Menu();
+// Shows the help page of a topic (0 the contents).
+void Show_Help(int topic = 0);
+// Loads the About box over the calling screen.
+void Show_About();
+
+// The screen at the bottom of the stack.
+inline constexpr const char* MainMenuScreen = "frmMain";
