@@ -1,0 +1,5 @@
+#include "handheld/HandheldScreens.h"
+
+#include "platform/Screen.h"
+
+void registerHandheldScreens() {}

@@ -1,0 +1,5 @@
+#include "recording/RecordingScreens.h"
+
+#include "platform/Screen.h"
+
+void registerRecordingScreens() {}

@@ -1,0 +1,5 @@
+#include "retrieval/RetrievalScreens.h"
+
+#include "platform/Screen.h"
+
+void registerRetrievalScreens() {}
