@@ -1,5 +1,8 @@
 #include "recording/RecordingScreens.h"
 
 #include "platform/Screen.h"
+#include "recording/frmFrame.h"
 
-void registerRecordingScreens() {}
+void registerRecordingScreens() {
+    Screens::registerScreen(QStringLiteral("frmFrame"), [] { return new frmFrame; });
+}
