@@ -40,18 +40,20 @@ bool FrameRecords::storeFrame(const FrameRow& row, ErrorScope& err) {
     auto set = [&](const char* field, const QVariant& value) {
         err([&] { rs.setField(QString::fromLatin1(field), value); });
     };
+    // A text without content is stored as empty text, never as no value.
+    auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("") : s; };
     set("fldFrameNum", row.frameNum);
     set("fldGameNum", row.gameNum);
     set("fldSessionNum", row.sessionNum);
     set("fldLaneBowled", row.laneBowled);
-    set("fldBallUsed", row.ballUsed);
-    set("fldFootPos", row.footPos);
-    set("fldLaneTgt", row.laneTgt);
-    set("fldFirstBallRes", row.firstBallRes);
-    set("fldSecondBallRes", row.secondBallRes);
-    set("fldFillBallRes", row.fillBallRes);
-    set("fldComment", row.comment);
-    set("fldLineScore", row.lineScore);
+    set("fldBallUsed", text(row.ballUsed));
+    set("fldFootPos", text(row.footPos));
+    set("fldLaneTgt", text(row.laneTgt));
+    set("fldFirstBallRes", text(row.firstBallRes));
+    set("fldSecondBallRes", text(row.secondBallRes));
+    set("fldFillBallRes", text(row.fillBallRes));
+    set("fldComment", text(row.comment));
+    set("fldLineScore", text(row.lineScore));
     // Rows entered here are the program's own, also where the handheld first sent them.
     set("fldHHRecordID", QStringLiteral("NONE"));
 
