@@ -1,5 +1,8 @@
 #include "recording/RecordingScreens.h"
 
 #include "platform/Screen.h"
+#include "recording/frmGame.h"
 
-void registerRecordingScreens() {}
+void registerRecordingScreens() {
+    Screens::registerScreen(QStringLiteral("frmGame"), [] { return new frmGame; });
+}
