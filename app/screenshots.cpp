@@ -96,6 +96,8 @@ struct Shot {
 QList<Shot> shots() {
     return {
         {QStringLiteral("main-menu"), [] { return Screens::show(QStringLiteral("frmMain")); }},
+        {QStringLiteral("event"),
+         [] { return openOverMain(QStringLiteral("frmEvent"), EntryModes::Edit, sampleEvent()); }},
         {QStringLiteral("game"),
          [] { return openOverMain(QStringLiteral("frmGame"), EntryModes::Edit, sampleEvent()); }},
     };
