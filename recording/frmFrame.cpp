@@ -371,7 +371,9 @@ void frmFrame::mnuLKPHelp_Click() {
 }
 
 void frmFrame::mnuAbout_Click() {
-    Show_About();
+    // The box opens over this screen; an open box stays as it is.
+    if (Screens::isRegistered(QStringLiteral("frmAbout")))
+        Show_About();
 }
 
 // ---- Text boxes -----------------------------------------------------------------------------

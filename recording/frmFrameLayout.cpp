@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "recording/RecordingForms.h"
 #include "recording/frmFrame.h"
 
 namespace {
@@ -15,17 +16,18 @@ T* named(T* widget, const QString& name) {
     return widget;
 }
 
+// A member of a control array: the array's name, and its index as the "index" property.
+template <class T>
+T* indexed(T* widget, const QString& name, int index) {
+    widget->setObjectName(name);
+    widget->setProperty("index", index);
+    return widget;
+}
+
 TextBox* textBox(QWidget* parent, const QString& name, const QString& tip = QString()) {
     auto* box = named(new TextBox(parent), name);
     if (!tip.isEmpty())
         box->setToolTip(tip);
-    return box;
-}
-
-TextBox* readOnlyBox(QWidget* parent, const QString& name) {
-    auto* box = textBox(parent, name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
     return box;
 }
 
@@ -63,24 +65,22 @@ void frmFrame::buildControls() {
     outer->setContentsMargins(12, 8, 12, 12);
     outer->setSpacing(10);
 
-    lblTitle = label(central, QStringLiteral("lblTitle"), QStringLiteral("Frame Information"));
-    QFont titleFont = lblTitle->font();
-    titleFont.setPointSize(16);
-    titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
-    lblTitle->setAlignment(Qt::AlignCenter);
-    imgLnKp = named(new QLabel(central), QStringLiteral("imgLnKp"));
-    imgLnKp->hide();  // the background picture of the old design has no place here
-    outer->addWidget(lblTitle);
+    lblTitle = Forms::title(central, "lblTitle", "Frame Information");
+    imgLnKp = Forms::logo(central, "imgLnKp");
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(lblTitle);
+    titleRow->addStretch();
+    titleRow->addWidget(imgLnKp);
+    outer->addLayout(titleRow);
 
     // Header: which event and game these frames belong to.
     auto* header = new QGridLayout;
     header->setHorizontalSpacing(8);
-    txtEventName = readOnlyBox(central, QStringLiteral("txtEventName"));
-    txtDateBowled = readOnlyBox(central, QStringLiteral("txtDateBowled"));
-    txtGameNum = readOnlyBox(central, QStringLiteral("txtGameNum"));
-    txtNumGames = readOnlyBox(central, QStringLiteral("txtNumGames"));
-    txtLanePair = readOnlyBox(central, QStringLiteral("txtLanePair"));
+    txtEventName = Forms::readOnlyBox(central, "txtEventName");
+    txtDateBowled = Forms::readOnlyBox(central, "txtDateBowled");
+    txtGameNum = Forms::readOnlyBox(central, "txtGameNum");
+    txtNumGames = Forms::readOnlyBox(central, "txtNumGames");
+    txtLanePair = Forms::readOnlyBox(central, "txtLanePair");
     for (TextBox* b : {txtDateBowled, txtGameNum, txtNumGames, txtLanePair})
         b->setAlignment(Qt::AlignCenter);
     txtDateBowled->setFixedWidth(100);
@@ -111,10 +111,10 @@ void frmFrame::buildControls() {
     auto* frameBox = new QGroupBox(central);
     auto* form = new QGridLayout(frameBox);
     form->setVerticalSpacing(6);
-    txtFrameNum = textBox(
-        frameBox, QStringLiteral("txtFrameNum"),
+    // Only the program numbers the frames.
+    txtFrameNum = Forms::readOnlyBox(frameBox, "txtFrameNum");
+    txtFrameNum->setToolTip(
         QStringLiteral("Enter the frame number - this must be at least 1 and not more than 10"));
-    txtFrameNum->setReadOnly(true);
     txtFrameNum->setAlignment(Qt::AlignCenter);
     txtFrameNum->setFixedWidth(40);
     txtLaneNum = textBox(
@@ -264,8 +264,8 @@ QWidget* frmFrame::buildPinfallPanel(int ball) {
     const int place[11][2] = {{0, 0}, {3, 3}, {2, 2}, {2, 4}, {1, 1}, {1, 3},
                               {1, 5}, {0, 0}, {0, 2}, {0, 4}, {0, 6}};
     for (int pin = 1; pin <= 10; ++pin) {
-        auto* box = named(new QCheckBox(QString::number(pin), panel),
-                          QStringLiteral("chk%1Pinfall(%2)").arg(n).arg(pin));
+        auto* box = indexed(new QCheckBox(QString::number(pin), panel),
+                            QStringLiteral("chk%1Pinfall").arg(n), pin);
         deck->addWidget(box, place[pin][0], place[pin][1], Qt::AlignCenter);
         boxes[pin] = box;
     }
@@ -353,8 +353,7 @@ QWidget* frmFrame::buildLineScorePanel() {
     txtCount.assign(11, nullptr);
     txtScore.assign(11, nullptr);
     auto heading = [&](int index, const QString& caption) {
-        auto* l =
-            named(new QLabel(caption, fraLineScore), QStringLiteral("lblFraNum(%1)").arg(index));
+        auto* l = indexed(new QLabel(caption, fraLineScore), QStringLiteral("lblFraNum"), index);
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);
         l->setMinimumHeight(22);
@@ -362,10 +361,19 @@ QWidget* frmFrame::buildLineScorePanel() {
     };
     for (int i = 1; i <= 10; ++i) {
         lblFraNum[i] = heading(i, QString::number(i));
-        txtCount[i] = named(new TextBox(fraLineScore), QStringLiteral("txtCount(%1)").arg(i));
+        txtCount[i] = indexed(new TextBox(fraLineScore), QStringLiteral("txtCount"), i);
         txtCount[i]->setMaxLength(i == 10 ? 3 : 2);
         txtCount[i]->setEnabled(false);
-        txtScore[i] = readOnlyBox(fraLineScore, QStringLiteral("txtScore(%1)").arg(i));
+        // Marks of frames left behind stay as legible as a score sheet's; the box that takes
+        // typing is the white one.
+        QPalette sheetInk = txtCount[i]->palette();
+        sheetInk.setColor(QPalette::Disabled, QPalette::Text,
+                          sheetInk.color(QPalette::Active, QPalette::Text));
+        sheetInk.setColor(QPalette::Disabled, QPalette::Base,
+                          sheetInk.color(QPalette::Active, QPalette::Window));
+        txtCount[i]->setPalette(sheetInk);
+        txtScore[i] =
+            indexed(Forms::readOnlyBox(fraLineScore, "txtScore"), QStringLiteral("txtScore"), i);
         txtScore[i]->setMaxLength(3);
         for (TextBox* b : {txtCount[i], txtScore[i]}) {
             b->setAlignment(Qt::AlignCenter);
@@ -376,7 +384,7 @@ QWidget* frmFrame::buildLineScorePanel() {
         sheet->addWidget(txtScore[i], 2, i - 1);
     }
     lblFraNum[0] = heading(0, QStringLiteral("Total Score"));
-    txtTotScore = readOnlyBox(fraLineScore, QStringLiteral("txtTotScore"));
+    txtTotScore = Forms::readOnlyBox(fraLineScore, "txtTotScore");
     txtTotScore->setMaxLength(3);
     txtTotScore->setAlignment(Qt::AlignCenter);
     txtTotScore->setMinimumWidth(90);

@@ -260,6 +260,8 @@ TEST_F(FrameScreenTest, HelpShowsTheTopicOfTheScoringMethod) {
     f = open();
     f->mnuHelpPinfall->trigger();
     EXPECT_EQ(dialogs_->helpTopics().back(), 233);
+    f->mnuAbout->trigger();
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(FrameScreenTest, AMissingEventRowOffersRetryAndCancel) {
