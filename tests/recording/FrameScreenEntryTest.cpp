@@ -225,6 +225,25 @@ TEST_F(FrameScreenTest, ReturnToMainStoresTheNewEmptyFrameAndShowsTheMainMenu) {
     EXPECT_EQ(scalar("SELECT fldSeriesTot FROM tblEventInfo").toInt(), 120);
 }
 
+TEST_F(FrameScreenTest, TenthFrameLeftByPreviousScreenIsCountedWithoutTheNotice) {
+    addGameOnLanes7And8("P");
+    Screens::load("frmMain");
+    frmFrame* f = open();
+    for (int n = 1; n < 10; ++n) {
+        f->optFirstYes->click();
+        f->cmdNextFrame->click();
+    }
+    play(f, "Y1 Y2 Y3");
+    f->mnuPrevious->trigger();
+    processEvents();
+    EXPECT_TRUE(dialogs_->messages().empty());
+    EXPECT_FALSE(Screens::isLoaded("frmFrame"));
+    EXPECT_EQ(lkp.FramesRecorded, 10);
+    EXPECT_EQ(frameRows(), 10);
+    EXPECT_EQ(frameField(10, "fldLineScore").toString(), "XXX");
+    EXPECT_EQ(frameField(10, "fldLaneBowled").toInt(), 8);
+}
+
 TEST_F(FrameScreenTest, StoringAnImportedFrameMakesItTheProgramsOwn) {
     addGameOnLanes7And8("P");
     storeFrame(1, 7, "X", "", "", "X", 1, "0000012345");
