@@ -1,3 +1,5 @@
+#include <QApplication>
+
 #include "LanekeepTest.h"
 #include "RecordingTestSupport.h"
 #include "platform/Regional.h"
@@ -109,6 +111,34 @@ TEST_F(EventScreenTest, LeavingTheCentreBoxLooksUpItsStoredLocation) {
         EXPECT_EQ(f->txtLoc->text(), c.location);
         EXPECT_EQ(f->focusWidget()->objectName(), c.focus);
     }
+}
+
+TEST_F(EventScreenTest, BoxesAreCheckedWhenTheFocusLeavesThemAndNotWhenTheScreenCloses) {
+    frmEvent* f = openEvent(EntryModes::Add);
+    processEvents();  // the window becomes active
+    f->txtCenter->setFocus();
+    f->txtCenter->setText("Nowhere Lanes");
+    f->txtComment->setFocus();
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->txtLoc);
+
+    f->txtNumGames->setFocus();
+    f->txtNumGames->setText("0");
+    dialogs_->expectBox("Invalid Data");
+    f->txtEvent->setFocus();
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->txtNumGames);
+
+    // Leaving with the bad count still in the box: the save refuses it, the screen closes
+    // without checking the box again.
+    f->txtEvent->setText("Closing");
+    dialogs_->expectBox("Save Event", MsgAnswer::Yes)
+        .expectBox("Invalid Data")
+        .expectBox("Return to Main", MsgAnswer::Yes);
+    f->mnuMain->trigger();
+    processEvents();
+    EXPECT_EQ(eventCount(), 0);
+    EXPECT_EQ(Screens::stack(), QStringList{"frmMain"});
 }
 
 TEST_F(EventScreenTest, GamesBoxRefusesCountsBelowOneOrPastTheLargestCount) {
