@@ -512,3 +512,54 @@ TEST_F(EventScreenTest, HelpItemsOpenTheHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+class RecordingRoadTest : public LanekeepTest {};
+
+TEST_F(RecordingRoadTest, EventThenItsGamesFromTheMainMenuAndBackAgain) {
+    Screens::load(QStringLiteral("frmMain"));
+    Screens::hide(QStringLiteral("frmMain"));
+    lkp.EntryMode = EntryModes::Add;
+    auto* event = Screens::load<frmEvent>(QStringLiteral("frmEvent"));
+    event->txtEvent->setText("Friday Fours");
+    event->txtDateBowled->setText("3/14/2006");
+    event->txtCenter->setText("Sunset Bowl");
+    event->txtLoc->setText("Carson City");
+    event->txtNumGames->setText("2");
+    event->optPractice->click();
+    dialogs_->expectBox("Update Games", MsgAnswer::Yes);
+    event->mnuUpdGames->trigger();
+    const qint32 key = lkp.CurrentSessionNum;
+
+    auto* game = Screens::find<frmGame>(QStringLiteral("frmGame"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(Screens::stack(), (QStringList{"frmMain", "frmEvent", "frmGame"}));
+    game->txtStartLane->setText("11");
+    game->txtGameScore->setText("188");
+    game->cmdNextGame->click();
+    game->txtStartLane->setText("12");
+    game->txtGameScore->setText("212");
+    dialogs_->expectBox("Previous Screen", MsgAnswer::Yes);
+    game->mnuPrevious->trigger();
+    processEvents();
+    EXPECT_TRUE(event->isVisible());
+
+    dialogs_->expectBox("Save Event", MsgAnswer::Yes).expectBox("Previous Screen", MsgAnswer::Yes);
+    event->cmdPrevious->click();
+    processEvents();
+    EXPECT_EQ(Screens::stack(), QStringList{"frmMain"});
+
+    const QVariantMap row = eventRow(key);
+    EXPECT_EQ(row["fldEventName"].toString(), "Friday Fours");
+    EXPECT_EQ(row["fldEventType"].toString(), "PRACTICE");
+    EXPECT_EQ(row["fldNumGames"].toInt(), 2);
+    EXPECT_EQ(row["fldGmsRecorded"].toInt(), 2);
+    EXPECT_EQ(row["fldSeriesTot"].toInt(), 400);
+    EXPECT_DOUBLE_EQ(row["fldSeriesAvg"].toDouble(), 200.0);
+    EXPECT_EQ(gameRow(key, 1)["fldLanePair"].toString(), "11-12");
+    EXPECT_EQ(gameRow(key, 2)["fldGameScore"].toInt(), 212);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt(), 1);
+}
+
+}  // namespace
