@@ -430,8 +430,9 @@ TEST_F(EventScreenTest, IncompleteEventNoticeOnlyWhenGamesAreMissing) {
                                     .arg(c.recorded)
                                     .arg(c.declared));
         openEvent(EntryModes::Edit, e);
-        if (c.notice)
+        if (c.notice) {
             EXPECT_EQ(dialogs_->messages().back().icon, MsgIcon::Information);
+        }
         EXPECT_EQ(dialogs_->pending(), 0);
         Screens::unloadAll();
         processEvents();
