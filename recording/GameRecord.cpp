@@ -104,10 +104,6 @@ GameValues GameRecord::Load_Game() {
     err.retry([&] { v.Comment = textOf(rs.field(QStringLiteral("fldComment"))); });
     err.retry([&] { v.LaneCond = textOf(rs.field(QStringLiteral("fldLaneCond"))); });
     err.retry([&] { v.GameScore = QString::number(number("fldGameScore")); });
-    err.retry([&] {
-        LanePair = textOf(rs.field(QStringLiteral("fldLanePair")));
-        GameScore = number("fldGameScore");
-    });
     if (ScoreType != QLatin1String("N"))
         err.retry([&] { Get_Frame_Lanes(); });
     else

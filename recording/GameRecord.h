@@ -11,7 +11,7 @@
 // A stored game as the screen shows it.
 struct GameValues {
     QString StartLane;  // digits
-    QString GameScore;  // digits, empty when stored without a value
+    QString GameScore;  // digits; a score stored without a value shows 0
     QString LaneCond;
     QString Comment;
 };

@@ -1,3 +1,5 @@
+#include <QApplication>
+
 #include "LanekeepTest.h"
 #include "RecordingTestSupport.h"
 #include "platform/Regional.h"
@@ -109,6 +111,34 @@ TEST_F(EventScreenTest, LeavingTheCentreBoxLooksUpItsStoredLocation) {
         EXPECT_EQ(f->txtLoc->text(), c.location);
         EXPECT_EQ(f->focusWidget()->objectName(), c.focus);
     }
+}
+
+TEST_F(EventScreenTest, BoxesAreCheckedWhenTheFocusLeavesThemAndNotWhenTheScreenCloses) {
+    frmEvent* f = openEvent(EntryModes::Add);
+    processEvents();  // the window becomes active
+    f->txtCenter->setFocus();
+    f->txtCenter->setText("Nowhere Lanes");
+    f->txtComment->setFocus();
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->txtLoc);
+
+    f->txtNumGames->setFocus();
+    f->txtNumGames->setText("0");
+    dialogs_->expectBox("Invalid Data");
+    f->txtEvent->setFocus();
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->txtNumGames);
+
+    // Leaving with the bad count still in the box: the save refuses it, the screen closes
+    // without checking the box again.
+    f->txtEvent->setText("Closing");
+    dialogs_->expectBox("Save Event", MsgAnswer::Yes)
+        .expectBox("Invalid Data")
+        .expectBox("Return to Main", MsgAnswer::Yes);
+    f->mnuMain->trigger();
+    processEvents();
+    EXPECT_EQ(eventCount(), 0);
+    EXPECT_EQ(Screens::stack(), QStringList{"frmMain"});
 }
 
 TEST_F(EventScreenTest, GamesBoxRefusesCountsBelowOneOrPastTheLargestCount) {
@@ -400,8 +430,9 @@ TEST_F(EventScreenTest, IncompleteEventNoticeOnlyWhenGamesAreMissing) {
                                     .arg(c.recorded)
                                     .arg(c.declared));
         openEvent(EntryModes::Edit, e);
-        if (c.notice)
+        if (c.notice) {
             EXPECT_EQ(dialogs_->messages().back().icon, MsgIcon::Information);
+        }
         EXPECT_EQ(dialogs_->pending(), 0);
         Screens::unloadAll();
         processEvents();
@@ -479,6 +510,57 @@ TEST_F(EventScreenTest, HelpItemsOpenTheHelp) {
     f->mnuLKPHelp->trigger();
     EXPECT_EQ(dialogs_->helpTopics(), std::vector<int>{0});
     EXPECT_EQ(f->mnuLKPHelp->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingRoadTest : public LanekeepTest {};
+
+TEST_F(RecordingRoadTest, EventThenItsGamesFromTheMainMenuAndBackAgain) {
+    Screens::load(QStringLiteral("frmMain"));
+    Screens::hide(QStringLiteral("frmMain"));
+    lkp.EntryMode = EntryModes::Add;
+    auto* event = Screens::load<frmEvent>(QStringLiteral("frmEvent"));
+    event->txtEvent->setText("Friday Fours");
+    event->txtDateBowled->setText("3/14/2006");
+    event->txtCenter->setText("Sunset Bowl");
+    event->txtLoc->setText("Carson City");
+    event->txtNumGames->setText("2");
+    event->optPractice->click();
+    dialogs_->expectBox("Update Games", MsgAnswer::Yes);
+    event->mnuUpdGames->trigger();
+    const qint32 key = lkp.CurrentSessionNum;
+
+    auto* game = Screens::find<frmGame>(QStringLiteral("frmGame"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(Screens::stack(), (QStringList{"frmMain", "frmEvent", "frmGame"}));
+    game->txtStartLane->setText("11");
+    game->txtGameScore->setText("188");
+    game->cmdNextGame->click();
+    game->txtStartLane->setText("12");
+    game->txtGameScore->setText("212");
+    dialogs_->expectBox("Previous Screen", MsgAnswer::Yes);
+    game->mnuPrevious->trigger();
+    processEvents();
+    EXPECT_TRUE(event->isVisible());
+
+    dialogs_->expectBox("Save Event", MsgAnswer::Yes).expectBox("Previous Screen", MsgAnswer::Yes);
+    event->cmdPrevious->click();
+    processEvents();
+    EXPECT_EQ(Screens::stack(), QStringList{"frmMain"});
+
+    const QVariantMap row = eventRow(key);
+    EXPECT_EQ(row["fldEventName"].toString(), "Friday Fours");
+    EXPECT_EQ(row["fldEventType"].toString(), "PRACTICE");
+    EXPECT_EQ(row["fldNumGames"].toInt(), 2);
+    EXPECT_EQ(row["fldGmsRecorded"].toInt(), 2);
+    EXPECT_EQ(row["fldSeriesTot"].toInt(), 400);
+    EXPECT_DOUBLE_EQ(row["fldSeriesAvg"].toDouble(), 200.0);
+    EXPECT_EQ(gameRow(key, 1)["fldLanePair"].toString(), "11-12");
+    EXPECT_EQ(gameRow(key, 2)["fldGameScore"].toInt(), 212);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt(), 1);
 }
 
 }  // namespace

@@ -484,3 +484,54 @@ TEST_F(GameScreenTest, ReturnToMainStoresTheGameAndShowsAFreshMainMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stands in for the frame screen: accepts a computed score into the game screen's score box,
+// leaves edit mode behind as the frame screen does for a game with frames, and goes back.
+class AcceptingFrameScreen : public Screen {
+public:
+    AcceptingFrameScreen() : Screen(QStringLiteral("frmFrame")) {}
+    void Form_Load() override {
+        seenSession = lkp.CurrentSessionNum;
+        seenGame = lkp.CurrentGameNum;
+        gameHidden = !Screens::find("frmGame")->isVisible();
+        Screens::find("frmGame")
+            ->findChild<QLineEdit*>(QStringLiteral("txtGameScore"))
+            ->setText(QStringLiteral("256"));
+        lkp.EntryMode = EntryModes::Edit;
+        Return_To_Previous_Form();
+    }
+    static inline qint32 seenSession = 0;
+    static inline qint16 seenGame = 0;
+    static inline bool gameHidden = false;
+};
+
+class GameWithFrameScreenTest : public GameScreenTest {};
+
+TEST_F(GameWithFrameScreenTest, UpdateFramesHandsTheStoredGameToTheFrameScreen) {
+    Screens::registerScreen(QStringLiteral("frmFrame"), [] { return new AcceptingFrameScreen; });
+    const qint32 e = eventWithGames(3, 1);
+    frmGame* f = openGame(e, EntryModes::Add);
+    f->cmdNextGame->click();  // begins game 2
+    f->txtStartLane->setText("31");
+    dialogs_->expectBox("Update Frames", MsgAnswer::Yes);
+    f->cmdUpdFrame->click();
+    processEvents();
+    EXPECT_EQ(AcceptingFrameScreen::seenSession, e);
+    EXPECT_EQ(AcceptingFrameScreen::seenGame, 2);
+    EXPECT_TRUE(AcceptingFrameScreen::gameHidden);
+    EXPECT_EQ(gameRow(e, 2)["fldLanePair"].toString(), "31-32");
+
+    // Back on the game screen as it was, with the accepted score, in the mode left behind.
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->txtGameNum->text(), "2 of 3");
+    EXPECT_EQ(f->txtGameScore->text(), "256");
+    EXPECT_EQ(gameRow(e, 2)["fldGameScore"].toInt(), 0);
+    dialogs_->expectBox("Game Input", MsgAnswer::No, "There are less than 3 games");
+    f->cmdNextGame->click();
+    EXPECT_EQ(gameRow(e, 2)["fldGameScore"].toInt(), 256);
+    EXPECT_EQ(gameCount(e), 2);
+}
+
+}  // namespace
