@@ -187,8 +187,11 @@ QVariant toStored(FieldType type, const QVariant& value) {
         return QVariant();
     const bool isText = value.typeId() == QMetaType::QString;
     switch (type) {
-        case FieldType::Text:
-            return value.toString();
+        case FieldType::Text: {
+            // An empty box's text is a null QString, which the driver would store as Null.
+            const QString text = value.toString();
+            return text.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(text);
+        }
         case FieldType::Date: {
             QDate d;
             if (value.typeId() == QMetaType::QDate)
