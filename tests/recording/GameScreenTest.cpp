@@ -439,21 +439,22 @@ TEST_F(GameScreenTest, ScoreWrittenByAnotherScreenIsStoredAtTheNextSave) {
     EXPECT_TRUE(Screens::find("frmMain")->isVisible());
 }
 
-TEST_F(GameScreenTest, UpdateFramesStoresTheGameAndStaysWithoutAFrameScreen) {
-    if (Screens::isRegistered("frmFrame"))
-        GTEST_SKIP() << "the frame screen takes over";
+TEST_F(GameScreenTest, UpdateFramesStoresTheGameThenHandsOverToTheFrameScreen) {
     const qint32 e = eventWithGames(3, 0);
     frmGame* f = openGame(e, EntryModes::Add);
     f->txtStartLane->setText("15");
     dialogs_->expectBox("Update Frames", MsgAnswer::No, "Update frames for this game?");
     f->cmdUpdFrame->click();
     EXPECT_EQ(gameCount(e), 0);
+    EXPECT_FALSE(Screens::isLoaded("frmFrame"));
     dialogs_->expectBox("Update Frames", MsgAnswer::Yes);
     f->mnuUpdFrame->trigger();
     EXPECT_EQ(gameRow(e, 1)["fldLanePair"].toString(), "15-16");
-    EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(lkp.AltLanes);
     EXPECT_EQ(lkp.CurrentGameNum, 1);
+    EXPECT_FALSE(f->isVisible());
+    ASSERT_NE(Screens::top(), nullptr);
+    EXPECT_EQ(Screens::top()->screenName(), "frmFrame");
 }
 
 TEST_F(GameScreenTest, ExitAsksItsOwnQuestionAndStoresTheGame) {
