@@ -85,7 +85,8 @@ void integPass(ErrorScope& err, const QString& table, Recordset& rows, const QSt
         checked = rows.recordCount();
     });
     if (opened) {
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        // After the last row is deleted the set stands at its end: no move is left to make.
+        for (rows.moveFirst(); !rows.eof();) {
             // -1 while the event could not be looked up: such a row is never deleted.
             int events = -1;
             err([&] {
@@ -97,6 +98,8 @@ void integPass(ErrorScope& err, const QString& table, Recordset& rows, const QSt
             });
             if (events == 0 && err([&] { rows.deleteCurrent(); }))
                 ++deleted;
+            if (!rows.eof())
+                rows.moveNext();
         }
     }
     err([&] {
