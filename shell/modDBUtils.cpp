@@ -1,9 +1,12 @@
 #include "shell/modDBUtils.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <memory>
+#include <optional>
 
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
@@ -58,6 +61,56 @@ void boxOncePerError(ErrorScope& err) {
     });
 }
 
+// A lookup that the check makes once for every row: prepared once per pass and run again with
+// each row's values, since parsing the same text a hundred thousand times would be most of
+// the check's work.
+class RowLookup {
+public:
+    explicit RowLookup(QString sql) : sql_(std::move(sql)) {}
+
+    // The number of rows the lookup finds for these values; `first` receives the first column
+    // of the first of them.
+    int run(const QVariantList& params, QVariant* first = nullptr) {
+        if (!query_) {
+            query_.emplace(Database::connection());
+            query_->setForwardOnly(true);
+            if (!query_->prepare(sql_)) {
+                const AppError e = failure(query_->lastError());
+                query_.reset();
+                throw e;
+            }
+        }
+        for (int i = 0; i < params.size(); ++i)
+            query_->bindValue(i, params[i]);
+        if (!query_->exec()) {
+            const AppError e = failure(query_->lastError());
+            query_->finish();
+            throw e;
+        }
+        int count = 0;
+        while (query_->next()) {
+            if (count == 0 && first)
+                *first = query_->value(0);
+            ++count;
+        }
+        // Reset at once: a statement left open would hold back the commit of each deletion.
+        query_->finish();
+        return count;
+    }
+
+private:
+    static AppError failure(const QSqlError& error) {
+        const QString text = error.text().trimmed();
+        return AppError(ErrNum::DatabaseFailure,
+                        text.isEmpty() ? QStringLiteral("The database could not carry out the "
+                                                        "operation.")
+                                       : text);
+    }
+
+    QString sql_;
+    std::optional<QSqlQuery> query_;
+};
+
 // Null and numbers as the log writes them: Null as empty text, numbers as plain digits.
 QString logText(const QVariant& value) {
     if (!value.isValid() || value.isNull())
@@ -84,17 +137,23 @@ void integPass(ErrorScope& err, const QString& table, Recordset& rows, const QSt
         rows.open(QStringLiteral("SELECT fldSessionNum FROM ") + table);
         checked = rows.recordCount();
     });
+    RowLookup event(
+        QStringLiteral("SELECT fldSessionNum FROM tblEventInfo WHERE fldSessionNum = ?"));
+    // The pass deletes no event and nothing else writes meanwhile, so the answer for a key
+    // holds for every later row of that key: each key is looked up once, in row order.
+    QHash<QString, int> eventsOfKey;
     if (opened) {
         // After the last row is deleted the set stands at its end: no move is left to make.
         for (rows.moveFirst(); !rows.eof();) {
             // -1 while the event could not be looked up: such a row is never deleted.
             int events = -1;
             err([&] {
-                DBEventRs.open(QStringLiteral("SELECT fldSessionNum FROM tblEventInfo "
-                                              "WHERE fldSessionNum = ?"),
-                               {rows.field(QStringLiteral("fldSessionNum"))});
-                events = DBEventRs.recordCount();
-                DBEventRs.close();
+                const QVariant key = rows.field(QStringLiteral("fldSessionNum"));
+                const QString known = key.isNull() ? QString() : key.toString();
+                auto found = eventsOfKey.constFind(known);
+                if (found == eventsOfKey.constEnd())
+                    found = eventsOfKey.insert(known, event.run({key}));
+                events = *found;
             });
             if (events == 0 && err([&] { rows.deleteCurrent(); }))
                 ++deleted;
@@ -111,8 +170,8 @@ void integPass(ErrorScope& err, const QString& table, Recordset& rows, const QSt
 }
 
 // The score type and frame count of the current game of DBGameRs.
-void checkGame(ErrorScope& err, const QVariant& eventKey, const QString& eventName,
-               const QString& dateBowled) {
+void checkGame(ErrorScope& err, RowLookup& frameLookup, const QVariant& eventKey,
+               const QString& eventName, const QString& dateBowled) {
     QVariant gameNum;
     QVariant storedType;
     QVariant storedFrames;
@@ -126,21 +185,16 @@ void checkGame(ErrorScope& err, const QVariant& eventKey, const QString& eventNa
     int frames = 0;
     QString scoreType;
     const bool counted = err([&] {
-        DBFrameRs.open(QStringLiteral("SELECT fldFrameNum, fldFirstBallRes FROM tblFrameInfo "
-                                      "WHERE fldSessionNum = ? AND fldGameNum = ? "
-                                      "ORDER BY fldFrameNum"),
-                       {eventKey, gameNum});
-        frames = DBFrameRs.recordCount();
+        QVariant first;
+        frames = frameLookup.run({eventKey, gameNum}, &first);
         if (frames == 0) {
             scoreType = QStringLiteral("N");
         } else {
             // Only an empty first ball marks a line-score game; a Null there does not.
-            const QVariant first = DBFrameRs.field(QStringLiteral("fldFirstBallRes"));
-            const bool empty = first.isValid() && !first.isNull() && first.toString().isEmpty();
+            const bool empty = !first.isNull() && first.toString().isEmpty();
             scoreType = empty ? QStringLiteral("L") : QStringLiteral("P");
         }
     });
-    DBFrameRs.close();
     // Without the frame rows nothing is known about the game: it is left as it is.
     if (!counted)
         return;
@@ -169,7 +223,7 @@ void checkGame(ErrorScope& err, const QVariant& eventKey, const QString& eventNa
 }
 
 // The games of the current event of DBEventRs, then the event's game count.
-void checkEvent(ErrorScope& err) {
+void checkEvent(ErrorScope& err, RowLookup& frameLookup) {
     QVariant key;
     QString name;
     QString dateBowled;
@@ -192,7 +246,7 @@ void checkEvent(ErrorScope& err) {
     });
     if (counted)
         for (DBGameRs.moveFirst(); !DBGameRs.eof(); DBGameRs.moveNext())
-            checkGame(err, key, name, dateBowled);
+            checkGame(err, frameLookup, key, name, dateBowled);
     DBGameRs.close();
     if (!counted)
         return;
@@ -266,9 +320,13 @@ void Check_ScType() {
             QStringLiteral("SELECT fldSessionNum, fldEventName, fldDateBowled, "
                            "fldGmsRecorded FROM tblEventInfo"));
     });
+    // The first ball of a game's lowest frame number decides between pinfall and line score.
+    RowLookup frameLookup(
+        QStringLiteral("SELECT fldFirstBallRes FROM tblFrameInfo WHERE fldSessionNum = ? AND "
+                       "fldGameNum = ? ORDER BY fldFrameNum"));
     if (opened)
         for (DBEventRs.moveFirst(); !DBEventRs.eof(); DBEventRs.moveNext())
-            checkEvent(err);
+            checkEvent(err, frameLookup);
     DBEventRs.close();
     err([&] { Write_DB_Log(QStringLiteral("Game score type check complete."), DBLogFile); });
 }
