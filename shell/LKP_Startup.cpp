@@ -14,7 +14,7 @@ namespace {
 
 // Reads the configuration file, or writes a fresh one when there is none. A file that can be
 // neither read nor written is named in a message, and the program goes on without a handheld.
-void Prepare_Config() {
+void prepareConfig() {
     const QString path = DataFolder::file(QString::fromLatin1(ConfigFileName));
     auto report = [&path](const QString& what) {
         return [&path, what](const AppError& e) {
@@ -55,7 +55,7 @@ bool Main(InstanceLock& instance) {
         return false;
     }
     lkp.TodayDate = QDate::currentDate();
-    Prepare_Config();
+    prepareConfig();
     const int answer = msgBox(QStringLiteral("Check database consistency?\n"
                                              "This could take a few minutes, depending on the "
                                              "size of your database."),

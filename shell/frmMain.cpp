@@ -52,7 +52,7 @@ frmMain::frmMain() : Screen(QStringLiteral("frmMain")) {
     mnuLKPHelp->setShortcut(QKeySequence(Qt::Key_F1));
     mnuAbout = addItem(mnuMainHelp, QStringLiteral("&About"), QStringLiteral("mnuAbout"),
                        &frmMain::mnuAbout_Click);
-    resize(440, 340);
+    setMinimumSize(440, 340);
 }
 
 QMenu* frmMain::addMenu(QMenu* parent, const QString& caption, const QString& name) {
@@ -77,7 +77,7 @@ void frmMain::Form_Load() {
     showActive();
 }
 
-bool frmMain::Open_Screen(const QString& name, bool showIt, qint16 entryMode) {
+bool frmMain::openScreen(const QString& name, bool showIt, qint16 entryMode) {
     if (!Screens::isRegistered(name))
         return false;
     if (entryMode != 0)
@@ -91,7 +91,7 @@ bool frmMain::Open_Screen(const QString& name, bool showIt, qint16 entryMode) {
 }
 
 void frmMain::mnuHHSetup_Click() {
-    Open_Screen(QStringLiteral("frmHHSetup"), false);
+    openScreen(QStringLiteral("frmHHSetup"), false);
 }
 
 void frmMain::mnuExit_Click() {
@@ -100,23 +100,23 @@ void frmMain::mnuExit_Click() {
 }
 
 void frmMain::mnuSyncPDA_Click() {
-    Open_Screen(QStringLiteral("frmSyncPDA"), false);
+    openScreen(QStringLiteral("frmSyncPDA"), false);
 }
 
 void frmMain::mnuAddFromForm_Click() {
-    Open_Screen(QStringLiteral("frmEvent"), false, EntryModes::Add);
+    openScreen(QStringLiteral("frmEvent"), false, EntryModes::Add);
 }
 
 void frmMain::mnuEditData_Click() {
-    Open_Screen(QStringLiteral("frmEventList"), true, EntryModes::Edit);
+    openScreen(QStringLiteral("frmEventList"), true, EntryModes::Edit);
 }
 
 void frmMain::mnuDBTools_Click() {
-    Open_Screen(QStringLiteral("frmDBTools"), true);
+    openScreen(QStringLiteral("frmDBTools"), true);
 }
 
 void frmMain::mnuReports_Click() {
-    Open_Screen(QStringLiteral("frmReports"), true);
+    openScreen(QStringLiteral("frmReports"), true);
 }
 
 void frmMain::mnuLKPHelp_Click() {

@@ -46,5 +46,5 @@ private:
                      void (frmMain::*handler)());
     // Hides the main menu and opens a screen that is part of the program; a screen not yet
     // part of it leaves the main menu as it is. False when nothing was opened.
-    bool Open_Screen(const QString& name, bool showIt, qint16 entryMode = 0);
+    bool openScreen(const QString& name, bool showIt, qint16 entryMode = 0);
 };
