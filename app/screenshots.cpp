@@ -11,6 +11,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/Recordset.h"
 #include "platform/Screen.h"
 #include "shell/LKP_Globals.h"
 
@@ -40,6 +41,53 @@ public:
     void endProgram() override {}
 };
 
+// A league night of three games, two of them stored; returns the event's key.
+qint32 sampleEvent() {
+    Recordset event(QStringLiteral("SELECT * FROM tblEventInfo"));
+    event.addNew();
+    event.setField(QStringLiteral("fldEventName"), QStringLiteral("Tuesday Night Mixed League"));
+    event.setField(QStringLiteral("fldDateBowled"), QDate(2006, 3, 14));
+    event.setField(QStringLiteral("fldEventType"), QStringLiteral("LEAGUE"));
+    event.setField(QStringLiteral("fldCenterName"), QStringLiteral("O'Neil Lanes"));
+    event.setField(QStringLiteral("fldCenterLoc"), QStringLiteral("Springfield"));
+    event.setField(QStringLiteral("fldNumGames"), 3);
+    event.setField(QStringLiteral("fldGmsRecorded"), 2);
+    event.setField(QStringLiteral("fldSeriesTot"), 381);
+    event.setField(QStringLiteral("fldSeriesAvg"), 190.5);
+    event.setField(QStringLiteral("fldComment"), QStringLiteral("New ball, first night out."));
+    event.setField(QStringLiteral("fldHHRecordID"), QStringLiteral("NONE"));
+    event.update();
+    const qint32 key = event.field(QStringLiteral("fldSessionNum")).toInt();
+    Recordset games(QStringLiteral("SELECT * FROM tblGameInfo"));
+    const int scores[] = {178, 203};
+    for (int g = 1; g <= 2; ++g) {
+        games.addNew();
+        games.setField(QStringLiteral("fldSessionNum"), key);
+        games.setField(QStringLiteral("fldGameNum"), g);
+        games.setField(QStringLiteral("fldStartLane"), 7 + g - 1);
+        games.setField(QStringLiteral("fldLeftLane"), 7);
+        games.setField(QStringLiteral("fldRightLane"), 8);
+        games.setField(QStringLiteral("fldLanePair"), QStringLiteral("7-8"));
+        games.setField(QStringLiteral("fldGameScore"), scores[g - 1]);
+        games.setField(QStringLiteral("fldScoreType"), QStringLiteral("L"));
+        games.setField(QStringLiteral("fldLaneCond"), QStringLiteral("Dry outside, heavy middle"));
+        games.setField(QStringLiteral("fldComment"), QStringLiteral("Moved two boards left"));
+        games.setField(QStringLiteral("fldFrmsRecorded"), 0);
+        games.setField(QStringLiteral("fldHHRecordID"), QStringLiteral("NONE"));
+        games.setField(QStringLiteral("fldBowlHand"), QStringLiteral("N"));
+        games.update();
+    }
+    return key;
+}
+
+Screen* openOverMain(const QString& name, qint16 mode, qint32 session) {
+    Screens::load(QStringLiteral("frmMain"));
+    Screens::hide(QStringLiteral("frmMain"));
+    lkp.EntryMode = mode;
+    lkp.CurrentSessionNum = session;
+    return Screens::load(name);
+}
+
 struct Shot {
     QString file;
     std::function<Screen*()> open;  // opens the screen as a user would see it
@@ -55,6 +103,10 @@ QList<Shot> shots() {
          }},
         {QStringLiteral("database-tools"),
          [] { return Screens::show(QStringLiteral("frmDBTools")); }},
+        {QStringLiteral("event"),
+         [] { return openOverMain(QStringLiteral("frmEvent"), EntryModes::Edit, sampleEvent()); }},
+        {QStringLiteral("game"),
+         [] { return openOverMain(QStringLiteral("frmGame"), EntryModes::Edit, sampleEvent()); }},
     };
 }
 
