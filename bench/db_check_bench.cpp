@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/TextFile.h"
 #include "shell/modDBUtils.h"
 
 namespace {
@@ -124,9 +126,21 @@ void BM_DB_Check(benchmark::State& state) {
     }
     Database::close();
     setDialogs(previous);
+    // What the last run logged, to show that the repairs were made.
+    const QStringList log =
+        TextFile::readAllLines(DataFolder::file(QString::fromLatin1(DbReportFileName)));
+    const QStringList lastRun = log.mid(log.lastIndexOf(QString(51, QLatin1Char('*'))));
+    state.counters["corrections"] = lastRun.filter(QStringLiteral(" changed to ")).size();
+    static const QRegularExpression deletedLine(QStringLiteral("checked, (\\d+) \\w+ deleted"));
+    int deleted = 0;
+    for (const QString& line : lastRun)
+        if (const auto m = deletedLine.match(line); m.hasMatch())
+            deleted += m.captured(1).toInt();
+    state.counters["orphansDeleted"] = deleted;
+    state.counters["expectedOrphans"] = repairs.orphans;
     DataFolder::setOverride(QString());
-    state.counters["repairs"] =
-        repairs.eventCounts + repairs.scoreTypes + repairs.frameCounts + repairs.orphans;
+    state.counters["expectedCorrections"] =
+        repairs.eventCounts + repairs.scoreTypes + repairs.frameCounts;
 }
 
 BENCHMARK(BM_DB_Check)->Unit(benchmark::kMillisecond)->Iterations(3);
