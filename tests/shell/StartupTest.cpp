@@ -121,7 +121,8 @@ TEST_F(StartupTest, ConfigurationThatCannotBeWrittenIsNamedAndStartUpGoesOn) {
     dialogs_->expectBox(QStringLiteral("Configuration File"), MsgAnswer::OK,
                         blocker + QStringLiteral("/Lanekeep/lnkpcfg.conf"));
     expectCheckQuestion(MsgAnswer::No);
-    InstanceLock instance(lockPath());
+    // Nor can the lock be made there; no other instance can hold one either.
+    InstanceLock instance(DataFolder::file(QStringLiteral("lanekeep.lock")));
     EXPECT_TRUE(Main(instance));
     EXPECT_TRUE(dialogs_->messages()[0].text.contains("could not be written"));
     EXPECT_EQ(lkp.HHType, "");
