@@ -1,3 +1,4 @@
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +20,17 @@ public:
         ScriptedDialogs::startEditor(path);
         return false;
     }
+};
+
+// Notes the pointer at the moment each box is shown.
+class PointerWatch : public ScriptedDialogs {
+public:
+    int messageBox(const MessageBoxRequest& request) override {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        pointers << (pointer ? pointer->shape() : Qt::ArrowCursor);
+        return ScriptedDialogs::messageBox(request);
+    }
+    QList<Qt::CursorShape> pointers;
 };
 
 class frmDBToolsTest : public LanekeepTest {
@@ -95,6 +107,17 @@ TEST_F(frmDBToolsTest, CheckButtonAndItsMenuTwinRunTheCheck) {
     }
     EXPECT_EQ(QString::fromLatin1(QByteArray(fileBytes(logPath()))).count("check completed"), 2);
     EXPECT_TRUE(tools_->isVisible());
+}
+
+TEST_F(frmDBToolsTest, CheckRunsUnderTheHourglass) {
+    PointerWatch watch;
+    watch.expectBox(QStringLiteral("Database Check"), MsgAnswer::Yes);
+    watch.expectBox(QStringLiteral("No Events"));
+    watch.expectBox(QStringLiteral("Check Complete"));
+    tools_->cmdDBCheck->click();
+    EXPECT_EQ(watch.pointers,
+              (QList<Qt::CursorShape>{Qt::ArrowCursor, Qt::WaitCursor, Qt::WaitCursor}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(frmDBToolsTest, StatisticsButtonAndItsMenuTwinShowTheBox) {
