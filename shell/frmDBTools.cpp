@@ -23,9 +23,10 @@ frmDBTools::frmDBTools() : Screen(QStringLiteral("frmDBTools")) {
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAlignment(Qt::AlignCenter);
     QFont f = lblTitle->font();
-    f.setPointSize(18);
+    f.setPointSize(f.pointSize() + 8);
     f.setBold(true);
     lblTitle->setFont(f);
+    lblTitle->setStyleSheet(QStringLiteral("color: #1c3272;"));
     imgLnKp = new QLabel(central);
     imgLnKp->setObjectName(QStringLiteral("imgLnKp"));
     imgLnKp->setPixmap(lanekeepLogo(QSize(210, 140)));

@@ -16,9 +16,10 @@ frmMain::frmMain() : Screen(QStringLiteral("frmMain")) {
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAlignment(Qt::AlignCenter);
     QFont f = lblTitle->font();
-    f.setPointSize(18);
+    f.setPointSize(f.pointSize() + 8);
     f.setBold(true);
     lblTitle->setFont(f);
+    lblTitle->setStyleSheet(QStringLiteral("color: #1c3272;"));
     imgLogo = new QLabel(central);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setAlignment(Qt::AlignCenter);
