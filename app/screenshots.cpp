@@ -183,6 +183,13 @@ struct Shot {
 QList<Shot> shots() {
     return {
         {QStringLiteral("main-menu"), [] { return Screens::show(QStringLiteral("frmMain")); }},
+        {QStringLiteral("about"),
+         [] {
+             Screens::show(QStringLiteral("frmMain"));
+             return Screens::load(QStringLiteral("frmAbout"));
+         }},
+        {QStringLiteral("database-tools"),
+         [] { return Screens::show(QStringLiteral("frmDBTools")); }},
         {QStringLiteral("event"),
          [] { return openOverMain(QStringLiteral("frmEvent"), EntryModes::Edit, sampleEvent()); }},
         {QStringLiteral("game"),
