@@ -4,6 +4,7 @@
 #include "RecordingTestSupport.h"
 #include "recording/frmEvent.h"
 #include "recording/frmGame.h"
+#include "shell/frmMain.h"
 
 namespace {
 
@@ -31,11 +32,13 @@ const RoadFrame Road[] = {
 };
 
 TEST_F(MainRoadTest, AGameEnteredBallByBallIsScoredAndStoredWithItsEvent) {
-    // The main menu's Add From Form.
-    Screens::load("frmMain");
-    Screens::hide("frmMain");
-    lkp.EntryMode = EntryModes::Add;
-    auto* event = Screens::load<frmEvent>("frmEvent");
+    auto* menu = Screens::load<frmMain>("frmMain");
+    lkp.EntryMode = EntryModes::Edit;
+    menu->mnuAddFromForm->trigger();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(lkp.EntryMode, EntryModes::Add);
+    auto* event = Screens::find<frmEvent>("frmEvent");
+    ASSERT_NE(event, nullptr);
     event->txtEvent->setText("Tuesday Mixed");
     event->txtDateBowled->setText("3/14/2006");
     event->txtCenter->setText("Sunset Lanes");
