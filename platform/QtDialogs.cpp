@@ -136,19 +136,9 @@ void QtDialogs::showHelp(int topic) {
 }
 
 bool QtDialogs::startEditor(const QString& path) {
-    // The user's own editor when one is named, else the desktop's opener; never a shell.
-    for (const char* var : {"VISUAL", "EDITOR"}) {
-        const QString editor = qEnvironmentVariable(var).trimmed();
-        if (editor.isEmpty())
-            continue;
-        QStringList args = QProcess::splitCommand(editor);
-        if (args.isEmpty())
-            continue;
-        const QString program = args.takeFirst();
-        args << path;
-        if (QProcess::startDetached(program, args))
-            return true;
-    }
+    // The desktop's own opener for text files, started without a shell and not waited for.
+    // The program reads no environment settings, so a terminal editor named there (which
+    // would run unseen without a terminal) is never chosen.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     return !opener.isEmpty() && QProcess::startDetached(opener, {path});
 }
