@@ -123,6 +123,20 @@ TEST_F(StartupTest, MissingDataFolderIsCreatedWithAFreshConfiguration) {
     expectMainMenuShown();
 }
 
+TEST_F(StartupTest, ClosingAScreenByItsFrameAsksToExit) {
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock instance(lockPath());
+    ASSERT_TRUE(Main(instance));
+    Screen* menu = Screens::find("frmMain");
+    dialogs_->expectBox(QStringLiteral("Confirm - Exit"), MsgAnswer::No, "Exit Lanekeep?");
+    menu->close();
+    EXPECT_FALSE(dialogs_->programEnded());
+    EXPECT_TRUE(menu->isVisible());
+    dialogs_->expectBox(QStringLiteral("Confirm - Exit"), MsgAnswer::Yes);
+    menu->close();
+    EXPECT_TRUE(dialogs_->programEnded());
+}
+
 TEST_F(StartupTest, SecondStartShowsOnlyAlreadyRunningAndTouchesNothing) {
     InstanceLock running(lockPath());
     ASSERT_TRUE(running.acquire());
