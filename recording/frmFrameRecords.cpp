@@ -34,7 +34,8 @@ void frmFrame::Add_Frame() {
     SecondBallRes.clear();
     FillBallRes.clear();
     offDeckMarks_.clear();
-    ++FrameNum;
+    // After a stored frame numbered below 1 (data not entered here) the count starts at 1.
+    FrameNum = FrameNum < 1 ? 1 : FrameNum + 1;
     setFrameMarks(QString());
     Clear_Ball_Pinfall(QStringLiteral("First"));
     Clear_Ball_Pinfall(QStringLiteral("Second"));
@@ -56,22 +57,16 @@ void frmFrame::Add_Frame() {
 
     if (!pinfallMode()) {
         txtCount[FrameNum]->setEnabled(true);
-        if (FrameNum > 1)
-            txtCount[FrameNum - 1]->setEnabled(false);
+        if (TextBox* previous = countBox(FrameNum - 1))
+            previous->setEnabled(false);
         optFirstYes->setEnabled(false);
         optFirstNo->setEnabled(false);
-        optFirstYes->group()->setExclusive(false);
-        optFirstYes->setChecked(false);
-        optFirstNo->setChecked(false);
-        optFirstYes->group()->setExclusive(true);
+        selectOption(optFirstYes, optFirstNo, nullptr);
     } else {
         fraFirstPinfall->setEnabled(true);
         optFirstYes->setEnabled(true);
         optFirstNo->setEnabled(true);
-        optFirstYes->group()->setExclusive(false);
-        optFirstYes->setChecked(false);
-        optFirstNo->setChecked(false);
-        optFirstYes->group()->setExclusive(true);
+        selectOption(optFirstYes, optFirstNo, nullptr);
         txtCount[FrameNum]->setEnabled(false);
     }
     cmdPrevFrame->setEnabled(false);

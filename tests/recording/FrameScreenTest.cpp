@@ -290,6 +290,35 @@ TEST_F(FrameScreenTest, AStoredFrameNumberedPastTenIsShownInNoBoxAndKeepsItsMark
     EXPECT_EQ(frameField(11, "fldLineScore").toString(), "9/");
 }
 
+TEST_F(FrameScreenTest, AFrameAddedAfterAStoredFrameNumberedBelowOneIsFrameOne) {
+    for (const char* type : {"P", "L"}) {
+        SCOPED_TRACE(type);
+        Screens::unloadAll();
+        processEvents();
+        sql("DELETE FROM tblFrameInfo");
+        sql("DELETE FROM tblGameInfo");
+        addGameOnLanes7And8(type);
+        storeFrame(-1, 7, "X", "", "", "X");
+        frmFrame* f = open();
+        ASSERT_EQ(f->FrameNum, -1);
+        for (int n = 1; n <= 10; ++n)
+            EXPECT_EQ(f->txtCount[n]->text(), "") << n;
+        dialogs_->expectBox("Frame Input", MsgAnswer::Yes, "There are less than 10 frames");
+        f->cmdNextFrame->click();
+        EXPECT_EQ(f->FrameNum, 1);
+        EXPECT_EQ(f->txtFrameNum->text(), "1");
+        EXPECT_EQ(f->txtCount[1]->isEnabled(), QString(type) == "L");
+        if (QString(type) == "P")
+            play(f, "Y1");
+        else
+            f->txtCount[1]->setText("X");
+        f->cmdNextFrame->click();
+        EXPECT_EQ(frameField(1, "fldLineScore").toString(), "X");
+        EXPECT_EQ(frameField(-1, "fldLineScore").toString(), "X");
+        EXPECT_EQ(frameRows(), 2);
+    }
+}
+
 TEST_F(FrameScreenTest, PinfallLeftIncompleteIsRefusedWithTheBoxOfEachCommand) {
     addGameOnLanes7And8("P");
     frmFrame* f = open();
