@@ -193,6 +193,38 @@ TEST_F(FrameScreenTest, StoredFramesAreWalkedForwardAndBack) {
     EXPECT_EQ(lkp.FramesRecorded, 10);
 }
 
+TEST_F(FrameScreenTest, AMatchingScoreReturnsToThePreviousScreenOnOk) {
+    addGameOnLanes7And8("L", 190);
+    for (int n = 1; n <= 9; ++n)
+        storeFrame(n, n % 2 ? 7 : 8, "", "", "", "9/");
+    storeFrame(10, 8, "", "", "", "9/9");
+    Screens::load("frmMain");
+    frmFrame* f = open();
+    for (int n = 2; n <= 10; ++n)
+        f->cmdNextFrame->click();
+    ASSERT_EQ(f->FrameNum, 10);
+    EXPECT_TRUE(f->txtCount[10]->isEnabled());
+
+    dialogs_->expectBox("Frame Input", MsgAnswer::OK, "This is the last frame for this game.");
+    dialogs_->expectBox("Game Score", MsgAnswer::Cancel, "Calculated score for this game is 190.");
+    f->cmdNextFrame->click();
+    ASSERT_TRUE(Screens::isLoaded("frmFrame"));
+    // The earlier frames of a line-score game are closed once it has been scored.
+    for (int n = 1; n <= 9; ++n) {
+        EXPECT_FALSE(f->txtCount[n]->isEnabled()) << n;
+        EXPECT_EQ(f->txtScore[n]->text(), QString::number(19 * n)) << n;
+    }
+    EXPECT_EQ(f->txtTotScore->text(), "190");
+
+    dialogs_->expectBox("Frame Input", MsgAnswer::OK, "This is the last frame for this game.");
+    dialogs_->expectBox("Game Score", MsgAnswer::OK, "Calculated score for this game is 190.");
+    f->cmdNextFrame->click();
+    processEvents();
+    EXPECT_FALSE(Screens::isLoaded("frmFrame"));
+    EXPECT_EQ(Screens::stack(), QStringList({"frmMain"}));
+    EXPECT_EQ(frameRows(), 10);
+}
+
 TEST_F(FrameScreenTest, AddingAfterTheLastOfFewerThanTenStoredFramesIsAsked) {
     addGameOnLanes7And8("P");
     storeFrame(1, 7, "X", "", "", "X");
