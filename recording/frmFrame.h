@@ -192,6 +192,8 @@ private:
     // The Retry/Cancel box of a missing row; Retry opens the screen afresh, Cancel goes back.
     // Either way the running command ends (see aborted_).
     void retryOrCancel(const QString& procedure);
+    // Has `err` answer a missing row with that box instead of the common one.
+    void offerRetryOnMissingRow(ErrorScope& err, const QString& procedure);
     // Leaves the screen for the one below it, once.
     void leaveScreen();
 

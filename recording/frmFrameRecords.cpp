@@ -21,10 +21,7 @@ void frmFrame::Add_Frame() {
     }
 
     ErrorScope err(QStringLiteral("Frame Information, Add_Frame."));
-    err.onError(ErrNum::NoCurrentRecord, [&](const AppError&) {
-        if (!aborted_)
-            retryOrCancel(QStringLiteral("Add_Frame"));
-    });
+    offerRetryOnMissingRow(err, QStringLiteral("Add_Frame"));
     auto step = [&](const std::function<void()>& body) {
         if (!aborted_)
             err(body);
@@ -77,10 +74,7 @@ void frmFrame::Save_Frame() {
     if (aborted_)
         return;
     ErrorScope err(QStringLiteral("Frame Information, Save_Frame."));
-    err.onError(ErrNum::NoCurrentRecord, [&](const AppError&) {
-        if (!aborted_)
-            retryOrCancel(QStringLiteral("Save_Frame"));
-    });
+    offerRetryOnMissingRow(err, QStringLiteral("Save_Frame"));
 
     // The lane proposed for the next frame follows the lane of this one.
     if (!lkp.AltLanes)
@@ -125,10 +119,7 @@ void frmFrame::Clear_Line_Score() {
 
 void frmFrame::Calc_Score() {
     ErrorScope err(QStringLiteral("Frame Information, Calc_Score."));
-    err.onError(ErrNum::NoCurrentRecord, [&](const AppError&) {
-        if (!aborted_)
-            retryOrCancel(QStringLiteral("Calc_Score"));
-    });
+    offerRetryOnMissingRow(err, QStringLiteral("Calc_Score"));
     QStringList marks;
     for (int i = 1; i <= 10; ++i)
         marks << txtCount[i]->text();
