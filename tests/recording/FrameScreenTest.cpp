@@ -57,6 +57,19 @@ TEST_F(FrameScreenTest, PinfallExamplesBuildResultsAndMarksThroughThePanels) {
     }
 }
 
+TEST_F(FrameScreenTest, EnteringTheFirstBallsYesUnselectsBothNoOptions) {
+    addGameOnLanes7And8("P");
+    frmFrame* f = open();
+    f->optFirstNo->click();
+    f->optSecondNo->click();
+    ASSERT_TRUE(f->optFirstNo->isChecked() && f->optSecondNo->isChecked());
+    f->optFirstYes->setFocus();
+    EXPECT_FALSE(f->optFirstNo->isChecked());
+    EXPECT_FALSE(f->optSecondNo->isChecked());
+    EXPECT_FALSE(f->optFirstYes->isChecked());  // entering it answers nothing
+    EXPECT_EQ(f->FirstBallRes, "");
+}
+
 TEST_F(FrameScreenTest, TenthFrameAfterAStrikeAsksStrikeAndArmsAFreshRack) {
     addGameOnLanes7And8("P");
     frmFrame* f = open();
