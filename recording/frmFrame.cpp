@@ -50,6 +50,13 @@ void frmFrame::retryOrCancel(const QString& procedure) {
         Return_To_Previous_Form();
 }
 
+void frmFrame::offerRetryOnMissingRow(ErrorScope& err, const QString& procedure) {
+    err.onError(ErrNum::NoCurrentRecord, [this, procedure](const AppError&) {
+        if (!aborted_)
+            retryOrCancel(procedure);
+    });
+}
+
 void frmFrame::leaveScreen() {
     if (aborted_)
         return;
@@ -142,10 +149,7 @@ void frmFrame::Form_Load() {
 
 void frmFrame::Load_Frame() {
     ErrorScope err(QStringLiteral("Frame Information, Load_Frame."));
-    err.onError(ErrNum::NoCurrentRecord, [&](const AppError&) {
-        if (!aborted_)
-            retryOrCancel(QStringLiteral("Load_Record"));
-    });
+    offerRetryOnMissingRow(err, QStringLiteral("Load_Record"));
     auto step = [&](const std::function<void()>& body) {
         if (!aborted_)
             err(body);

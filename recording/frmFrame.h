@@ -182,10 +182,18 @@ private:
     Pinfall::PinFlags ticked(const std::vector<QCheckBox*>& boxes) const;
     void showStatus(const QString& status, bool fromPreviousScreen);
     void showFrameNum();
+    // Selects one option of a Yes/No pair, or neither when `selected` is nullptr; unselects one
+    // option and leaves its partner as it is; arms a pair (neither selected, both enabled).
+    // None of them runs the options' click handling.
+    static void selectOption(QRadioButton* yes, QRadioButton* no, QRadioButton* selected);
+    static void unselect(QRadioButton* option);
+    static void armOptions(QRadioButton* yes, QRadioButton* no);
 
     // The Retry/Cancel box of a missing row; Retry opens the screen afresh, Cancel goes back.
     // Either way the running command ends (see aborted_).
     void retryOrCancel(const QString& procedure);
+    // Has `err` answer a missing row with that box instead of the common one.
+    void offerRetryOnMissingRow(ErrorScope& err, const QString& procedure);
     // Leaves the screen for the one below it, once.
     void leaveScreen();
 

@@ -5,23 +5,6 @@
 
 namespace {
 
-// Selects one option of a pair, or neither when `selected` is nullptr.
-void selectOption(QRadioButton* yes, QRadioButton* no, QRadioButton* selected) {
-    QButtonGroup* group = yes->group();
-    if (group)
-        group->setExclusive(false);
-    yes->setChecked(selected == yes);
-    no->setChecked(selected == no);
-    if (group)
-        group->setExclusive(true);
-}
-
-void armOptions(QRadioButton* yes, QRadioButton* no) {
-    selectOption(yes, no, nullptr);
-    yes->setEnabled(true);
-    no->setEnabled(true);
-}
-
 void enableTicked(const std::vector<QCheckBox*>& boxes, const Pinfall::PinFlags& pins) {
     for (int pin = 1; pin <= 10; ++pin)
         if (pins[pin])
@@ -34,6 +17,32 @@ void enableAll(const std::vector<QCheckBox*>& boxes) {
 }
 
 }  // namespace
+
+void frmFrame::selectOption(QRadioButton* yes, QRadioButton* no, QRadioButton* selected) {
+    // An exclusive group keeps one option selected; unselecting needs it loosened for a moment.
+    QButtonGroup* group = yes->group();
+    if (group)
+        group->setExclusive(false);
+    yes->setChecked(selected == yes);
+    no->setChecked(selected == no);
+    if (group)
+        group->setExclusive(true);
+}
+
+void frmFrame::unselect(QRadioButton* option) {
+    QButtonGroup* group = option->group();
+    if (group)
+        group->setExclusive(false);
+    option->setChecked(false);
+    if (group)
+        group->setExclusive(true);
+}
+
+void frmFrame::armOptions(QRadioButton* yes, QRadioButton* no) {
+    selectOption(yes, no, nullptr);
+    yes->setEnabled(true);
+    no->setEnabled(true);
+}
 
 LineScore::FrameEntry frmFrame::entry() const {
     return {FrameNum, FirstBallRes, SecondBallRes, FillBallRes, frameMarks()};
@@ -86,12 +95,8 @@ void frmFrame::cmdFirstDone_Click() {
 }
 
 void frmFrame::optFirstYes_GotFocus() {
-    optFirstNo->group()->setExclusive(false);
-    optFirstNo->setChecked(false);
-    optFirstNo->group()->setExclusive(true);
-    optSecondNo->group()->setExclusive(false);
-    optSecondNo->setChecked(false);
-    optSecondNo->group()->setExclusive(true);
+    unselect(optFirstNo);
+    unselect(optSecondNo);
 }
 
 // ---- Second ball ----------------------------------------------------------------------------

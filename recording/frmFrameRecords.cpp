@@ -21,10 +21,7 @@ void frmFrame::Add_Frame() {
     }
 
     ErrorScope err(QStringLiteral("Frame Information, Add_Frame."));
-    err.onError(ErrNum::NoCurrentRecord, [&](const AppError&) {
-        if (!aborted_)
-            retryOrCancel(QStringLiteral("Add_Frame"));
-    });
+    offerRetryOnMissingRow(err, QStringLiteral("Add_Frame"));
     auto step = [&](const std::function<void()>& body) {
         if (!aborted_)
             err(body);
@@ -34,7 +31,8 @@ void frmFrame::Add_Frame() {
     SecondBallRes.clear();
     FillBallRes.clear();
     offDeckMarks_.clear();
-    ++FrameNum;
+    // After a stored frame numbered below 1 (data not entered here) the count starts at 1.
+    FrameNum = FrameNum < 1 ? 1 : FrameNum + 1;
     setFrameMarks(QString());
     Clear_Ball_Pinfall(QStringLiteral("First"));
     Clear_Ball_Pinfall(QStringLiteral("Second"));
@@ -56,22 +54,16 @@ void frmFrame::Add_Frame() {
 
     if (!pinfallMode()) {
         txtCount[FrameNum]->setEnabled(true);
-        if (FrameNum > 1)
-            txtCount[FrameNum - 1]->setEnabled(false);
+        if (TextBox* previous = countBox(FrameNum - 1))
+            previous->setEnabled(false);
         optFirstYes->setEnabled(false);
         optFirstNo->setEnabled(false);
-        optFirstYes->group()->setExclusive(false);
-        optFirstYes->setChecked(false);
-        optFirstNo->setChecked(false);
-        optFirstYes->group()->setExclusive(true);
+        selectOption(optFirstYes, optFirstNo, nullptr);
     } else {
         fraFirstPinfall->setEnabled(true);
         optFirstYes->setEnabled(true);
         optFirstNo->setEnabled(true);
-        optFirstYes->group()->setExclusive(false);
-        optFirstYes->setChecked(false);
-        optFirstNo->setChecked(false);
-        optFirstYes->group()->setExclusive(true);
+        selectOption(optFirstYes, optFirstNo, nullptr);
         txtCount[FrameNum]->setEnabled(false);
     }
     cmdPrevFrame->setEnabled(false);
@@ -82,10 +74,7 @@ void frmFrame::Save_Frame() {
     if (aborted_)
         return;
     ErrorScope err(QStringLiteral("Frame Information, Save_Frame."));
-    err.onError(ErrNum::NoCurrentRecord, [&](const AppError&) {
-        if (!aborted_)
-            retryOrCancel(QStringLiteral("Save_Frame"));
-    });
+    offerRetryOnMissingRow(err, QStringLiteral("Save_Frame"));
 
     // The lane proposed for the next frame follows the lane of this one.
     if (!lkp.AltLanes)
@@ -130,10 +119,7 @@ void frmFrame::Clear_Line_Score() {
 
 void frmFrame::Calc_Score() {
     ErrorScope err(QStringLiteral("Frame Information, Calc_Score."));
-    err.onError(ErrNum::NoCurrentRecord, [&](const AppError&) {
-        if (!aborted_)
-            retryOrCancel(QStringLiteral("Calc_Score"));
-    });
+    offerRetryOnMissingRow(err, QStringLiteral("Calc_Score"));
     QStringList marks;
     for (int i = 1; i <= 10; ++i)
         marks << txtCount[i]->text();

@@ -57,6 +57,19 @@ TEST_F(FrameScreenTest, PinfallExamplesBuildResultsAndMarksThroughThePanels) {
     }
 }
 
+TEST_F(FrameScreenTest, EnteringTheFirstBallsYesUnselectsBothNoOptions) {
+    addGameOnLanes7And8("P");
+    frmFrame* f = open();
+    f->optFirstNo->click();
+    f->optSecondNo->click();
+    ASSERT_TRUE(f->optFirstNo->isChecked() && f->optSecondNo->isChecked());
+    f->optFirstYes->setFocus();
+    EXPECT_FALSE(f->optFirstNo->isChecked());
+    EXPECT_FALSE(f->optSecondNo->isChecked());
+    EXPECT_FALSE(f->optFirstYes->isChecked());  // entering it answers nothing
+    EXPECT_EQ(f->FirstBallRes, "");
+}
+
 TEST_F(FrameScreenTest, TenthFrameAfterAStrikeAsksStrikeAndArmsAFreshRack) {
     addGameOnLanes7And8("P");
     frmFrame* f = open();
@@ -193,6 +206,38 @@ TEST_F(FrameScreenTest, StoredFramesAreWalkedForwardAndBack) {
     EXPECT_EQ(lkp.FramesRecorded, 10);
 }
 
+TEST_F(FrameScreenTest, AMatchingScoreReturnsToThePreviousScreenOnOk) {
+    addGameOnLanes7And8("L", 190);
+    for (int n = 1; n <= 9; ++n)
+        storeFrame(n, n % 2 ? 7 : 8, "", "", "", "9/");
+    storeFrame(10, 8, "", "", "", "9/9");
+    Screens::load("frmMain");
+    frmFrame* f = open();
+    for (int n = 2; n <= 10; ++n)
+        f->cmdNextFrame->click();
+    ASSERT_EQ(f->FrameNum, 10);
+    EXPECT_TRUE(f->txtCount[10]->isEnabled());
+
+    dialogs_->expectBox("Frame Input", MsgAnswer::OK, "This is the last frame for this game.");
+    dialogs_->expectBox("Game Score", MsgAnswer::Cancel, "Calculated score for this game is 190.");
+    f->cmdNextFrame->click();
+    ASSERT_TRUE(Screens::isLoaded("frmFrame"));
+    // The earlier frames of a line-score game are closed once it has been scored.
+    for (int n = 1; n <= 9; ++n) {
+        EXPECT_FALSE(f->txtCount[n]->isEnabled()) << n;
+        EXPECT_EQ(f->txtScore[n]->text(), QString::number(19 * n)) << n;
+    }
+    EXPECT_EQ(f->txtTotScore->text(), "190");
+
+    dialogs_->expectBox("Frame Input", MsgAnswer::OK, "This is the last frame for this game.");
+    dialogs_->expectBox("Game Score", MsgAnswer::OK, "Calculated score for this game is 190.");
+    f->cmdNextFrame->click();
+    processEvents();
+    EXPECT_FALSE(Screens::isLoaded("frmFrame"));
+    EXPECT_EQ(Screens::stack(), QStringList({"frmMain"}));
+    EXPECT_EQ(frameRows(), 10);
+}
+
 TEST_F(FrameScreenTest, AddingAfterTheLastOfFewerThanTenStoredFramesIsAsked) {
     addGameOnLanes7And8("P");
     storeFrame(1, 7, "X", "", "", "X");
@@ -288,6 +333,35 @@ TEST_F(FrameScreenTest, AStoredFrameNumberedPastTenIsShownInNoBoxAndKeepsItsMark
     EXPECT_FALSE(Screens::isLoaded("frmFrame"));
     EXPECT_EQ(frameRows(), 2);
     EXPECT_EQ(frameField(11, "fldLineScore").toString(), "9/");
+}
+
+TEST_F(FrameScreenTest, AFrameAddedAfterAStoredFrameNumberedBelowOneIsFrameOne) {
+    for (const char* type : {"P", "L"}) {
+        SCOPED_TRACE(type);
+        Screens::unloadAll();
+        processEvents();
+        sql("DELETE FROM tblFrameInfo");
+        sql("DELETE FROM tblGameInfo");
+        addGameOnLanes7And8(type);
+        storeFrame(-1, 7, "X", "", "", "X");
+        frmFrame* f = open();
+        ASSERT_EQ(f->FrameNum, -1);
+        for (int n = 1; n <= 10; ++n)
+            EXPECT_EQ(f->txtCount[n]->text(), "") << n;
+        dialogs_->expectBox("Frame Input", MsgAnswer::Yes, "There are less than 10 frames");
+        f->cmdNextFrame->click();
+        EXPECT_EQ(f->FrameNum, 1);
+        EXPECT_EQ(f->txtFrameNum->text(), "1");
+        EXPECT_EQ(f->txtCount[1]->isEnabled(), QString(type) == "L");
+        if (QString(type) == "P")
+            play(f, "Y1");
+        else
+            f->txtCount[1]->setText("X");
+        f->cmdNextFrame->click();
+        EXPECT_EQ(frameField(1, "fldLineScore").toString(), "X");
+        EXPECT_EQ(frameField(-1, "fldLineScore").toString(), "X");
+        EXPECT_EQ(frameRows(), 2);
+    }
 }
 
 TEST_F(FrameScreenTest, PinfallLeftIncompleteIsRefusedWithTheBoxOfEachCommand) {

@@ -106,6 +106,8 @@ TEST_F(MainRoadTest, AGameEnteredBallByBallIsScoredAndStoredWithItsEvent) {
     EXPECT_EQ(e["fldGmsRecorded"].toInt(), 1);
     EXPECT_EQ(e["fldSeriesTot"].toInt(), 173);
     EXPECT_DOUBLE_EQ(e["fldSeriesAvg"].toDouble(), 173.0);
+    EXPECT_EQ(e["fldComment"].toString(), "");
+    EXPECT_EQ(e["fldSessionNum"].toInt(), key);
     EXPECT_EQ(e["fldHHRecordID"].toString(), "NONE");
 
     const QVariantMap g = gameRow(key, 1);
