@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,8 +30,13 @@ struct TableInfo {
 
 struct State {
     QString path;
-    QHash<QString, TableInfo> tables;  // by lower-case name
+    QHash<QString, TableInfo> tables;                       // by lower-case name
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements;  // prepared statements by their text
+    quint64 generation = 0;
 };
+
+// Statements kept at most; the program runs a few dozen distinct ones.
+constexpr int StatementCacheLimit = 200;
 
 State& state() {
     static State s;
@@ -104,10 +110,22 @@ void readTableInfo(QSqlDatabase& db) {
     }
 }
 
-bool isWholeText(const QString& t) {
+bool isNumberText(const QString& t) {
     bool ok = false;
-    t.trimmed().toDouble(&ok);
-    return ok;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+bool hasTables(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")) &&
+           q.next() && q.value(0).toInt() > 0;
+}
+
+bool isInsert(const QString& sql) {
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return insert.match(sql).hasMatch();
 }
 
 }  // namespace
@@ -116,7 +134,6 @@ namespace Database {
 
 void open(const QString& path) {
     close();
-    const bool existed = QFileInfo::exists(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
     db.setDatabaseName(path);
     if (!db.open()) {
@@ -126,26 +143,34 @@ void open(const QString& path) {
         throw e;
     }
     QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA page_size=1024"));
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     // WAL with NORMAL keeps every committed row through a crash of the program.
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     pragma.exec(QStringLiteral("PRAGMA busy_timeout=5000"));
-    if (!existed)
+    pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    // A new file, or one left empty by a start that never got as far as the tables, gets them;
+    // a file that holds any table is never altered.
+    if (!hasTables(db))
         createSchema(db);
     state().path = path;
+    ++state().generation;
     readTableInfo(db);
 }
 
 void close() {
     if (QSqlDatabase::contains(ConnectionName)) {
         {
+            state().statements.clear();  // they hold the connection open
             QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
             if (db.isOpen())
                 db.close();
         }
         QSqlDatabase::removeDatabase(ConnectionName);
     }
+    const quint64 generation = state().generation;
     state() = State{};
+    state().generation = generation + 1;
 }
 
 bool isOpen() {
@@ -172,6 +197,23 @@ FieldType fieldType(const QString& table, const QString& field) {
     if (t == state().tables.constEnd())
         return FieldType::Text;
     return t->fields.value(field.toLower(), FieldType::Text);
+}
+
+std::optional<FieldType> findFieldType(const QString& table, const QString& field) {
+    const QString name = field.toLower();
+    auto t = state().tables.constFind(table.toLower());
+    if (t != state().tables.constEnd()) {
+        auto f = t->fields.constFind(name);
+        if (f != t->fields.constEnd())
+            return *f;
+    }
+    // Fields of the same name have the same type in every table.
+    for (const TableInfo& other : std::as_const(state().tables)) {
+        auto f = other.fields.constFind(name);
+        if (f != other.fields.constEnd())
+            return *f;
+    }
+    return std::nullopt;
 }
 
 bool isKeyField(const QString& table, const QString& field) {
@@ -202,19 +244,22 @@ QVariant toStored(FieldType type, const QVariant& value) {
             return d.toString(Qt::ISODate);
         }
         case FieldType::Double: {
-            if (isText && !isWholeText(value.toString()))
+            if (isText && !isNumberText(value.toString()))
                 throw AppError::typeMismatch();
-            return isText ? value.toString().trimmed().toDouble() : value.toDouble();
+            const double v = isText ? value.toString().trimmed().toDouble() : value.toDouble();
+            if (!std::isfinite(v))
+                throw AppError::overflow();
+            return v;
         }
         case FieldType::Integer:
         case FieldType::Long: {
-            if (isText && !isWholeText(value.toString()))
+            if (isText && !isNumberText(value.toString()))
                 throw AppError::typeMismatch();
             double v = isText ? value.toString().trimmed().toDouble() : value.toDouble();
             // The engine rounds halves to even when a fraction is stored in a whole-number field.
             v = std::nearbyint(v);
             const double limit = type == FieldType::Integer ? 32767.0 : 2147483647.0;
-            if (v > limit || v < -limit - 1)
+            if (!std::isfinite(v) || v > limit || v < -limit - 1)
                 throw AppError::overflow();
             return qint64(v);
         }
@@ -242,16 +287,41 @@ QVariant fromStored(FieldType type, const QVariant& value) {
 }
 
 qint64 execute(const QString& sql, const QVariantList& values) {
+    auto statement = cachedQuery(sql);
+    QSqlQuery& q = *statement;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        q.bindValue(
+            i, v.typeId() == QMetaType::QDate ? QVariant(v.toDate().toString(Qt::ISODate)) : v);
+    }
+    if (!q.exec()) {
+        const AppError failure = sqlError(q.lastError());
+        q.finish();
+        throw failure;
+    }
+    const qint64 result = isInsert(sql) ? q.lastInsertId().toLongLong() : q.numRowsAffected();
+    q.finish();
+    return result;
+}
+
+std::shared_ptr<QSqlQuery> cachedQuery(const QString& sql) {
     QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw sqlError(q.lastError());
-    for (const QVariant& v : values)
-        q.addBindValue(v.typeId() == QMetaType::QDate ? QVariant(v.toDate().toString(Qt::ISODate))
-                                                      : v);
-    if (!q.exec())
-        throw sqlError(q.lastError());
-    return q.lastInsertId().isValid() ? q.lastInsertId().toLongLong() : q.numRowsAffected();
+    auto& cache = state().statements;
+    auto found = cache.constFind(sql);
+    if (found != cache.constEnd())
+        return *found;
+    auto q = std::make_shared<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        throw sqlError(q->lastError());
+    if (cache.size() >= StatementCacheLimit)
+        cache.clear();
+    cache.insert(sql, q);
+    return q;
+}
+
+quint64 generation() {
+    return state().generation;
 }
 
 }  // namespace Database
