@@ -230,6 +230,9 @@ QVariant toStored(FieldType type, const QVariant& value) {
     const bool isText = value.typeId() == QMetaType::QString;
     switch (type) {
         case FieldType::Text:
+            // A date written into a text field reads as the user sees dates.
+            if (value.typeId() == QMetaType::QDate)
+                return Regional::shortDate(value.toDate());
             return value.toString();
         case FieldType::Date: {
             QDate d;
