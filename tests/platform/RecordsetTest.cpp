@@ -204,6 +204,8 @@ TEST_F(RecordsetTest, TextThatIsNoNumberOrNoDateIsRefused) {
             << bad;
     EXPECT_EQ(errorNumberOf([&] { rs.setField("fldDateBowled", QStringLiteral("2/30/2006")); }),
               13);
+    rs.setField("fldComment", QDate(2006, 3, 14));
+    EXPECT_EQ(rs.field("fldComment").toString(), "3/14/2006");
     EXPECT_EQ(errorNumberOf([&] { rs.setField("fldNumGames", 2.5); }), 0);
     EXPECT_EQ(rs.field("fldNumGames").toInt(), 2);  // halves to even, as the engine stores it
 }
