@@ -26,6 +26,7 @@ const QString ConnectionName = QStringLiteral("lanekeep");
 struct TableInfo {
     QString key;
     QHash<QString, FieldType> fields;  // by lower-case name
+    bool storesAsWritten = true;       // no default values, no triggers
 };
 
 struct State {
@@ -105,7 +106,16 @@ void readTableInfo(QSqlDatabase& db) {
             info.fields.insert(field.toLower(), typeFromDeclaration(cols.value(2).toString()));
             if (cols.value(5).toInt() == 1)
                 info.key = field;
+            if (!cols.value(4).isNull())
+                info.storesAsWritten = false;
         }
+        QSqlQuery triggers(db);
+        triggers.prepare(
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                           "tbl_name = ? COLLATE NOCASE"));
+        triggers.addBindValue(name);
+        if (triggers.exec() && triggers.next() && triggers.value(0).toInt() > 0)
+            info.storesAsWritten = false;
         state().tables.insert(name.toLower(), info);
     }
 }
@@ -143,12 +153,19 @@ void open(const QString& path) {
         throw e;
     }
     QSqlQuery pragma(db);
+    // Small pages: every commit writes only the few pages it changed to the journal, so small
+    // pages keep each commit's writes small. It counts only for a file being created.
     pragma.exec(QStringLiteral("PRAGMA page_size=1024"));
+    // One program owns the file while it runs (a second instance is refused at start-up), so
+    // no statement needs to take file locks. Set before WAL so that no shared-memory file is
+    // used. No second connection can open the file meanwhile.
+    pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    // WAL with NORMAL keeps every committed row through a crash of the program.
+    // WAL with NORMAL keeps every committed row through a crash of the program, and the file
+    // sound through a crash of the machine.
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     pragma.exec(QStringLiteral("PRAGMA busy_timeout=5000"));
-    pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    pragma.exec(QStringLiteral("PRAGMA cache_size=-32000"));
     // A new file, or one left empty by a start that never got as far as the tables, gets them;
     // a file that holds any table is never altered.
     if (!hasTables(db))
@@ -216,6 +233,16 @@ std::optional<FieldType> findFieldType(const QString& table, const QString& fiel
     return std::nullopt;
 }
 
+bool hasField(const QString& table, const QString& field) {
+    auto t = state().tables.constFind(table.toLower());
+    return t != state().tables.constEnd() && t->fields.contains(field.toLower());
+}
+
+bool storesAsWritten(const QString& table) {
+    auto t = state().tables.constFind(table.toLower());
+    return t != state().tables.constEnd() && t->storesAsWritten;
+}
+
 bool isKeyField(const QString& table, const QString& field) {
     return keyField(table).compare(field, Qt::CaseInsensitive) == 0;
 }
@@ -280,11 +307,11 @@ QVariant fromStored(FieldType type, const QVariant& value) {
         }
         case FieldType::Integer:
         case FieldType::Long:
-            return QVariant(value.toInt());
+            return value.typeId() == QMetaType::Int ? value : QVariant(value.toInt());
         case FieldType::Double:
-            return QVariant(value.toDouble());
+            return value.typeId() == QMetaType::Double ? value : QVariant(value.toDouble());
         case FieldType::Text:
-            return QVariant(value.toString());
+            return value.typeId() == QMetaType::QString ? value : QVariant(value.toString());
     }
     return value;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The one shared connection to the program's SQLite file, and the field types of its tables.
-// The schema is created when the file is missing; an existing file is never altered.
+// The schema is created when the file is missing; an existing file is never altered. The
+// connection holds the file exclusively: open no second connection to it.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -28,6 +29,10 @@ FieldType fieldType(const QString& table, const QString& field);
 // of the field of that name in another table; nothing for a computed column.
 std::optional<FieldType> findFieldType(const QString& table, const QString& field);
 bool isKeyField(const QString& table, const QString& field);
+bool hasField(const QString& table, const QString& field);
+// True when a new row of the table holds exactly the values written into it (the table has no
+// default values and no triggers), so that it need not be read back.
+bool storesAsWritten(const QString& table);
 QString keyField(const QString& table);
 
 // Converts a value for storing in a field of the given type, as the engine converts a value

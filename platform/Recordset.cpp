@@ -81,6 +81,10 @@ struct RecordsetPlan {
     QStringList names;
     QVector<std::optional<FieldType>> types;  // nothing for a computed column
     QVector<bool> isKey;
+    int keyColumn = -1;
+    // Every column is a field of the table, which stores what is written: a new row is then
+    // known without reading it back.
+    bool rowIsBuffer = false;
 };
 
 namespace {
@@ -120,7 +124,12 @@ void learnColumns(RecordsetPlan& plan, const QSqlRecord& rec) {
         plan.types << (plan.table.isEmpty() ? std::nullopt
                                             : Database::findFieldType(plan.table, name));
         plan.isKey << (plan.editable && Database::isKeyField(plan.table, name));
+        if (plan.isKey.last())
+            plan.keyColumn = int(plan.isKey.size()) - 1;
     }
+    plan.rowIsBuffer = plan.editable && Database::storesAsWritten(plan.table);
+    for (const QString& name : std::as_const(plan.names))
+        plan.rowIsBuffer = plan.rowIsBuffer && Database::hasField(plan.table, name);
     plan.columnsKnown = true;
 }
 
@@ -333,7 +342,12 @@ void Recordset::update() {
         }
         qint64 rowid = 0;
         QVector<QVariant> row;
-        if (!insertReadingBack(*plan_, sql, values, &rowid, &row)) {
+        if (plan_->rowIsBuffer) {
+            rowid = Database::execute(sql, values);
+            row = buffer_;
+            if (plan_->keyColumn >= 0)
+                row[plan_->keyColumn] = QVariant(int(rowid));
+        } else if (!insertReadingBack(*plan_, sql, values, &rowid, &row)) {
             rowid = Database::execute(sql, values);
             row = readRow(rowid);
         }
