@@ -94,6 +94,11 @@ TEST_F(TextFileTest, MissingFilesAndFoldersRaiseTheirErrors) {
     EXPECT_EQ(errorNumberOf(
                   [&] { TextFile f(dataFile("no/such/folder/x.txt"), TextFile::Mode::Output); }),
               ErrNum::PathNotFound);
+    TextFile log(dataFile("log.txt"), TextFile::Mode::Append);
+    EXPECT_EQ(errorNumberOf([&] { log.readLine(); }), 54);
+    log.close();
+    TextFile in(dataFile("log.txt"), TextFile::Mode::Input);
+    EXPECT_EQ(errorNumberOf([&] { in.writeLine("x"); }), 54);
 }
 
 }  // namespace
