@@ -1,12 +1,13 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QUrl>
 #include <cstdlib>
 
 #include "platform/Database.h"
@@ -137,7 +138,11 @@ void QtDialogs::showHelp(int topic) {
 }
 
 bool QtDialogs::startEditor(const QString& path) {
-    // The user's own editor when one is named, else the desktop's opener; never a shell.
+    // The desktop's own program for text files first: an editor named in $VISUAL or $EDITOR is
+    // often one that needs a terminal, which a program started from a window does not have.
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return true;
+    // Then the user's own editor; never through a shell.
     for (const char* var : {"VISUAL", "EDITOR"}) {
         const QString editor = qEnvironmentVariable(var).trimmed();
         if (editor.isEmpty())
@@ -150,8 +155,7 @@ bool QtDialogs::startEditor(const QString& path) {
         if (QProcess::startDetached(program, args))
             return true;
     }
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    return !opener.isEmpty() && QProcess::startDetached(opener, {path});
+    return false;
 }
 
 void QtDialogs::endProgram() {
