@@ -107,8 +107,7 @@ std::shared_ptr<RecordsetPlan> planFor(const QString& sql) {
     if (plan->editable) {
         static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s+"),
                                                QRegularExpression::CaseInsensitiveOption);
-        plan->text.replace(select,
-                           QStringLiteral("SELECT %1.rowid AS %2, ").arg(plan->table, RowIdColumn));
+        plan->text.replace(select, QStringLiteral("SELECT rowid AS %1, ").arg(RowIdColumn));
     }
     if (plans.size() >= 500)
         plans.clear();

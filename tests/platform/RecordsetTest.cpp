@@ -184,6 +184,16 @@ TEST_F(RecordsetTest, JoinedAndComputedColumnsKeepTheirTypes) {
     EXPECT_DOUBLE_EQ(sum.field("average").toDouble(), 190.5);
 }
 
+TEST_F(RecordsetTest, RowsOfATableNamedByAnAliasCanBeChanged) {
+    const qint32 e = addEvent("A", QDate(2006, 1, 2));
+    addGame(e, 1, 180);
+    Recordset rs(
+        QStringLiteral("SELECT g.fldGameScore FROM tblGameInfo AS g WHERE g.fldGameNum = 1"));
+    rs.setField("fldGameScore", 190);
+    rs.update();
+    EXPECT_EQ(scalar("SELECT fldGameScore FROM tblGameInfo").toInt(), 190);
+}
+
 TEST_F(RecordsetTest, AddedRowShowsComputedColumnsOfTheQuery) {
     Recordset rs(QStringLiteral(
         "SELECT fldGameKey, fldGameScore, fldGameScore + 1 AS nextScore FROM tblGameInfo"));
