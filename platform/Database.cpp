@@ -256,11 +256,14 @@ QVariant toStored(FieldType type, const QVariant& value) {
         return QVariant();
     const bool isText = value.typeId() == QMetaType::QString;
     switch (type) {
-        case FieldType::Text:
+        case FieldType::Text: {
             // A date written into a text field reads as the user sees dates.
             if (value.typeId() == QMetaType::QDate)
                 return Regional::shortDate(value.toDate());
-            return value.toString();
+            // An empty box's text is a null QString, which the driver would store as Null.
+            const QString text = value.toString();
+            return text.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(text);
+        }
         case FieldType::Date: {
             QDate d;
             if (value.typeId() == QMetaType::QDate)

@@ -9,7 +9,8 @@
 class InstanceLock {
 public:
     explicit InstanceLock(const QString& lockPath);
-    // True when this process now holds the lock; false when another running instance does.
+    // False only when another running instance holds the lock; true when this process now holds
+    // it, or when no lock can be made where it should be (no instance can hold one there).
     bool acquire();
 
 private:

@@ -53,5 +53,14 @@ void Show_Help(int topic = 0);
 // Loads the About box over the calling screen.
 void Show_About();
 
+// The configuration file in the data folder: comment lines and the two handheld settings.
+inline constexpr const char* ConfigFileName = "lnkpcfg.conf";
+// Reads HHType and HHSyncDir from the configuration file; `found` tells whether the file
+// exists (when it does not, nothing else changes). Raises AppError when it cannot be read.
+void Read_Config(bool& found);
+// Writes the whole configuration file anew from HHType and HHSyncDir. Raises AppError when it
+// cannot be written.
+void Write_Config();
+
 // The screen at the bottom of the stack.
 inline constexpr const char* MainMenuScreen = "frmMain";

@@ -4,24 +4,68 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorHandling.h"
 #include "platform/InstanceLock.h"
 #include "platform/Screen.h"
 #include "shell/LKP_Globals.h"
+#include "shell/modDBUtils.h"
+
+namespace {
+
+// Reads the configuration file, or writes a fresh one when there is none. A file that can be
+// neither read nor written is named in a message, and the program goes on without a handheld.
+void prepareConfig() {
+    const QString path = DataFolder::file(QString::fromLatin1(ConfigFileName));
+    auto report = [&path](const QString& what) {
+        return [&path, what](const AppError& e) {
+            lkp.HHType.clear();
+            lkp.HHSyncDir.clear();
+            msgBox(QStringLiteral("The configuration file %1 could not be %2:\n%3\n"
+                                  "Lanekeep goes on without handheld settings.")
+                       .arg(path, what, e.description()),
+                   MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Configuration File"));
+        };
+    };
+    bool found = false;
+    ErrorScope read(QStringLiteral("LKP_Globals, Read_Config."));
+    read.setHandler(report(QStringLiteral("read")));
+    if (!read([&] { Read_Config(found); }) || found)
+        return;
+    DataFolder::ensureExists();
+    ErrorScope write(QStringLiteral("LKP_Globals, Write_Config."));
+    write.setHandler(report(QStringLiteral("written")));
+    write([] { Write_Config(); });
+}
+
+}  // namespace
 
 bool Main() {
-    lkp.HHType.clear();
-    lkp.HHSyncDir.clear();
+    // The lock lives in the data folder, and so does everything else the program keeps.
     DataFolder::ensureExists();
     static InstanceLock instance(DataFolder::file(QStringLiteral("lanekeep.lock")));
+    return Main(instance);
+}
+
+bool Main(InstanceLock& instance) {
+    lkp.HHType.clear();
+    lkp.HHSyncDir.clear();
     if (!instance.acquire()) {
         msgBox(QStringLiteral("Lanekeep is already running."), MsgButtons::OK, MsgIcon::None,
                QStringLiteral("Already Running"));
         return false;
     }
     lkp.TodayDate = QDate::currentDate();
+    prepareConfig();
+    const int answer = msgBox(QStringLiteral("Check database consistency?\n"
+                                             "This could take a few minutes, depending on the "
+                                             "size of your database."),
+                              MsgButtons::YesNo, MsgIcon::Question,
+                              QStringLiteral("Database Check"), MsgDefault::First);
+    if (answer == MsgAnswer::Yes)
+        DB_Check();
     Screens::setFrameCloseHandler([](Screen*) {
-        int answer = 0;
-        Confirm_Exit(answer);
+        int exitAnswer = 0;
+        Confirm_Exit(exitAnswer);
     });
     Screens::load(QString::fromLatin1(MainMenuScreen));
     return true;

@@ -1,5 +1,10 @@
 #pragma once
 // The start-up procedure: run once when the program starts.
 
-// False when the program must end at once (another instance already runs).
+class InstanceLock;
+
+// False when the program must end at once (another instance already runs). Takes the lock of
+// the data folder.
 bool Main();
+// The same with the lock of this instance given (tests start a second instance with it).
+bool Main(InstanceLock& instance);

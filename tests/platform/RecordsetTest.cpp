@@ -242,3 +242,17 @@ TEST_F(RecordsetTest, AFileWithoutTablesGetsThemAndAnExistingOneIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordsetTest, AnEmptyTextIsStoredAsEmptyTextNotNull) {
+    Recordset rs(QStringLiteral("SELECT * FROM tblEventInfo"));
+    rs.addNew();
+    rs.setField("fldEventName", QString());
+    rs.setField("fldComment", QVariant());
+    rs.update();
+    EXPECT_EQ(scalar("SELECT fldEventName IS NULL FROM tblEventInfo").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT fldComment IS NULL FROM tblEventInfo").toInt(), 1);
+}
+
+}  // namespace

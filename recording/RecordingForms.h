@@ -1,0 +1,42 @@
+#pragma once
+// Builders for the controls of the record screens, so that each control gets its name, caption,
+// tool tip and look in one line and every screen looks alike.
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <initializer_list>
+
+#include "platform/TextBox.h"
+#include "recording/MemoBox.h"
+
+namespace Forms {
+
+// The large caption at the top of a screen.
+QLabel* title(QWidget* parent, const char* name, const char* caption);
+// The program's picture.
+QLabel* logo(QWidget* parent, const char* name);
+// A label whose access key moves the focus to `buddy`.
+QLabel* label(QWidget* parent, const char* name, const char* caption, QWidget* buddy);
+TextBox* box(QWidget* parent, const char* name, const char* toolTip = nullptr);
+// A box that only the program writes: it can be read and copied, not typed in or tabbed to.
+TextBox* readOnlyBox(QWidget* parent, const char* name);
+MemoBox* memo(QWidget* parent, const char* name, const char* toolTip = nullptr);
+// One option of a group; options of an array share the name and carry their index.
+QRadioButton* option(QWidget* parent, const char* name, const char* caption,
+                     const char* toolTip = nullptr);
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* toolTip);
+QMenu* menu(QMenuBar* bar, const char* name, const char* caption);
+QAction* item(QMenu* menu, const char* name, const char* caption);
+
+// Sets the tab order through the widgets in the order given.
+void tabOrder(std::initializer_list<QWidget*> widgets);
+// Clears every option of a group, leaving none selected.
+void deselect(std::initializer_list<QRadioButton*> options);
+// Loads the About box over the calling screen and brings it to the front.
+void showAbout();
+
+}  // namespace Forms

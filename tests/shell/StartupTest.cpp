@@ -1,0 +1,144 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "LanekeepTest.h"
+#include "ShellTestSupport.h"
+#include "platform/DataFolder.h"
+#include "platform/Database.h"
+#include "platform/InstanceLock.h"
+#include "platform/Screen.h"
+#include "shell/LKP_Globals.h"
+#include "shell/LKP_Startup.h"
+
+namespace {
+
+class StartupTest : public LanekeepTest {
+protected:
+    QString configPath() const { return dataFile(QString::fromLatin1(ConfigFileName)); }
+    QString lockPath() const { return locks_.filePath(QStringLiteral("lanekeep.lock")); }
+
+    void expectCheckQuestion(int answer) {
+        dialogs_->expectBox(QStringLiteral("Database Check"), answer);
+    }
+    void expectMainMenuShown() {
+        EXPECT_EQ(Screens::stack(), QStringList{"frmMain"});
+        ASSERT_TRUE(Screens::find("frmMain"));
+        EXPECT_TRUE(Screens::find("frmMain")->isVisible());
+    }
+
+    QTemporaryDir locks_;
+};
+
+TEST_F(StartupTest, FirstStartWritesAFreshConfigurationAndAsksForTheCheck) {
+    lkp.TodayDate = QDate();
+    lkp.HHType = QStringLiteral("left over");
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock instance(lockPath());
+    EXPECT_TRUE(Main(instance));
+
+    EXPECT_EQ(fileBytes(configPath()), fileBytes(testDataFile("shell/lnkpcfg-empty.conf")));
+    EXPECT_EQ(lkp.HHType, "");
+    EXPECT_EQ(lkp.TodayDate, QDate::currentDate());
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    const MessageBoxRequest question = dialogs_->messages()[0];
+    EXPECT_EQ(question.text,
+              "Check database consistency?\nThis could take a few minutes, depending on the size "
+              "of your database.");
+    EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(question.icon, MsgIcon::Question);
+    EXPECT_EQ(question.defaultButton, MsgDefault::First);
+    // No answered: straight to the main menu, nothing checked.
+    EXPECT_FALSE(QFileInfo::exists(dataFile(QString::fromLatin1(DbReportFileName))));
+    expectMainMenuShown();
+}
+
+TEST_F(StartupTest, ConfigurationNamingAHandheldIsReadAndNotRewritten) {
+    const QByteArray palm = fileBytes(testDataFile("shell/lnkpcfg-palm.conf"));
+    writeBytes(configPath(), palm);
+    const QDateTime written(QDate(2005, 6, 1), QTime(8, 0));
+    {
+        QFile file(configPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Append));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock instance(lockPath());
+    EXPECT_TRUE(Main(instance));
+
+    EXPECT_EQ(lkp.HHType, "Palm");
+    EXPECT_EQ(lkp.HHSyncDir, "C:\\Palm\\Café User\\");
+    EXPECT_EQ(fileBytes(configPath()), palm);
+    EXPECT_EQ(QFileInfo(configPath()).lastModified(), written);
+    expectMainMenuShown();
+}
+
+TEST_F(StartupTest, YesRunsTheCheckBeforeTheMainMenu) {
+    expectCheckQuestion(MsgAnswer::Yes);
+    dialogs_->expectBox(QStringLiteral("No Events"));
+    dialogs_->expectBox(QStringLiteral("Check Complete"));
+    InstanceLock instance(lockPath());
+    EXPECT_TRUE(Main(instance));
+    EXPECT_TRUE(QFileInfo::exists(dataFile(QString::fromLatin1(DbReportFileName))));
+    expectMainMenuShown();
+}
+
+TEST_F(StartupTest, SecondStartShowsOnlyAlreadyRunningAndTouchesNothing) {
+    InstanceLock running(lockPath());
+    ASSERT_TRUE(running.acquire());
+    addEvent("Tuesday Mixed", QDate(2006, 1, 10));
+    Database::close();  // everything is on disk; the bytes below are the whole database
+    const QString db = dataFile(QString::fromLatin1(DataFolder::DatabaseFileName));
+    const QByteArray before = fileBytes(db);
+    const QStringList filesBefore = QDir(DataFolder::path()).entryList(QDir::Files);
+    lkp.HHType = QStringLiteral("kept");
+
+    dialogs_->expectBox(QStringLiteral("Already Running"));
+    InstanceLock second(lockPath());
+    EXPECT_FALSE(Main(second));
+
+    ASSERT_EQ(dialogs_->shown().size(), 1u);
+    const MessageBoxRequest box = dialogs_->messages()[0];
+    EXPECT_EQ(box.text, "Lanekeep is already running.");
+    EXPECT_EQ(box.buttons, MsgButtons::OK);
+    EXPECT_EQ(box.icon, MsgIcon::None);
+    EXPECT_FALSE(Database::isOpen());
+    EXPECT_EQ(fileBytes(db), before);
+    EXPECT_EQ(QDir(DataFolder::path()).entryList(QDir::Files), filesBefore);
+    EXPECT_FALSE(QFileInfo::exists(configPath()));
+    EXPECT_TRUE(Screens::loaded().isEmpty());
+    // The running instance keeps its lock: a third start is refused as well.
+    dialogs_->expectBox(QStringLiteral("Already Running"));
+    InstanceLock third(lockPath());
+    EXPECT_FALSE(Main(third));
+}
+
+TEST_F(StartupTest, ConfigurationThatCannotBeWrittenIsNamedAndStartUpGoesOn) {
+    // A data folder below a plain file can never be created.
+    const QString blocker = locks_.filePath(QStringLiteral("not-a-folder"));
+    writeBytes(blocker, "x");
+    DataFolder::setOverride(blocker + QStringLiteral("/Lanekeep"));
+    dialogs_->expectBox(QStringLiteral("Configuration File"), MsgAnswer::OK,
+                        blocker + QStringLiteral("/Lanekeep/lnkpcfg.conf"));
+    expectCheckQuestion(MsgAnswer::No);
+    // Nor can the lock be made there; no other instance can hold one either.
+    InstanceLock instance(DataFolder::file(QStringLiteral("lanekeep.lock")));
+    EXPECT_TRUE(Main(instance));
+    EXPECT_TRUE(dialogs_->messages()[0].text.contains("could not be written"));
+    EXPECT_EQ(lkp.HHType, "");
+    EXPECT_EQ(lkp.HHSyncDir, "");
+    expectMainMenuShown();
+}
+
+TEST_F(StartupTest, ConfigurationThatCannotBeReadIsNamedAndLeftAsItIs) {
+    ASSERT_TRUE(QDir().mkpath(configPath()));
+    dialogs_->expectBox(QStringLiteral("Configuration File"), MsgAnswer::OK, configPath());
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock instance(lockPath());
+    EXPECT_TRUE(Main(instance));
+    EXPECT_TRUE(dialogs_->messages()[0].text.contains("could not be read"));
+    EXPECT_TRUE(QFileInfo(configPath()).isDir());
+    expectMainMenuShown();
+}
+
+}  // namespace
