@@ -1,13 +1,12 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QUrl>
+#include <QStandardPaths>
 #include <cstdlib>
 
 #include "platform/Database.h"
@@ -138,24 +137,11 @@ void QtDialogs::showHelp(int topic) {
 }
 
 bool QtDialogs::startEditor(const QString& path) {
-    // The desktop's own program for text files first: an editor named in $VISUAL or $EDITOR is
-    // often one that needs a terminal, which a program started from a window does not have.
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return true;
-    // Then the user's own editor; never through a shell.
-    for (const char* var : {"VISUAL", "EDITOR"}) {
-        const QString editor = qEnvironmentVariable(var).trimmed();
-        if (editor.isEmpty())
-            continue;
-        QStringList args = QProcess::splitCommand(editor);
-        if (args.isEmpty())
-            continue;
-        const QString program = args.takeFirst();
-        args << path;
-        if (QProcess::startDetached(program, args))
-            return true;
-    }
-    return false;
+    // The desktop's own opener for text files, started without a shell and not waited for.
+    // The program reads no environment settings, so a terminal editor named there (which
+    // would run unseen without a terminal) is never chosen.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return !opener.isEmpty() && QProcess::startDetached(opener, {path});
 }
 
 void QtDialogs::endProgram() {

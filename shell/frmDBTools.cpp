@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QGridLayout>
-#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include "platform/ErrorHandling.h"
 #include "platform/Hourglass.h"
 #include "shell/LKP_Globals.h"
 #include "shell/LanekeepLogo.h"
+#include "shell/ShellForms.h"
 #include "shell/modDBUtils.h"
 
 frmDBTools::frmDBTools() : Screen(QStringLiteral("frmDBTools")) {
@@ -19,14 +19,8 @@ frmDBTools::frmDBTools() : Screen(QStringLiteral("frmDBTools")) {
     layout->setHorizontalSpacing(24);
     layout->setVerticalSpacing(12);
 
-    lblTitle = new QLabel(QStringLiteral("Database Tools"), central);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setAlignment(Qt::AlignCenter);
-    QFont f = lblTitle->font();
-    f.setPointSize(f.pointSize() + 8);
-    f.setBold(true);
-    lblTitle->setFont(f);
-    lblTitle->setStyleSheet(QStringLiteral("color: #1c3272;"));
+    lblTitle =
+        ShellForms::title(central, QStringLiteral("lblTitle"), QStringLiteral("Database Tools"));
     imgLnKp = new QLabel(central);
     imgLnKp->setObjectName(QStringLiteral("imgLnKp"));
     imgLnKp->setPixmap(lanekeepLogo(QSize(210, 140)));
@@ -51,24 +45,25 @@ frmDBTools::frmDBTools() : Screen(QStringLiteral("frmDBTools")) {
     layout->addLayout(buttons, 1, 1);
     setCentralWidget(central);
 
-    mnuFile = addMenu(QStringLiteral("&File"), QStringLiteral("mnuFile"));
-    mnuFileOpen = addItem(mnuFile, QStringLiteral("&Open"), QStringLiteral("mnuFileOpen"),
-                          &frmDBTools::mnuFileOpen_Click);
-    mnuFileExit = addItem(mnuFile, QStringLiteral("E&xit"), QStringLiteral("mnuFileExit"),
-                          &frmDBTools::mnuFileExit_Click);
-    mnuDBTools = addMenu(QStringLiteral("&Tools"), QStringLiteral("mnuDBTools"));
-    mnuDBStats = addItem(mnuDBTools, QStringLiteral("Database &Statistics"),
-                         QStringLiteral("mnuDBStats"), &frmDBTools::mnuDBStats_Click);
-    mnuDBCheck = addItem(mnuDBTools, QStringLiteral("&Check Database"),
-                         QStringLiteral("mnuDBCheck"), &frmDBTools::mnuDBCheck_Click);
-    mnuRetMain = addItem(mnuDBTools, QStringLiteral("&Main Menu"), QStringLiteral("mnuRetMain"),
-                         &frmDBTools::mnuRetMain_Click);
-    mnuHelp = addMenu(QStringLiteral("&Help"), QStringLiteral("mnuHelp"));
-    mnuLKPHelp = addItem(mnuHelp, QStringLiteral("Lanekeep Help"), QStringLiteral("mnuLKPHelp"),
-                         &frmDBTools::mnuLKPHelp_Click);
+    mnuFile = ShellForms::menu(this, nullptr, QStringLiteral("&File"), QStringLiteral("mnuFile"));
+    mnuFileOpen = ShellForms::item(this, mnuFile, QStringLiteral("&Open"),
+                                   QStringLiteral("mnuFileOpen"), &frmDBTools::mnuFileOpen_Click);
+    mnuFileExit = ShellForms::item(this, mnuFile, QStringLiteral("E&xit"),
+                                   QStringLiteral("mnuFileExit"), &frmDBTools::mnuFileExit_Click);
+    mnuDBTools =
+        ShellForms::menu(this, nullptr, QStringLiteral("&Tools"), QStringLiteral("mnuDBTools"));
+    mnuDBStats = ShellForms::item(this, mnuDBTools, QStringLiteral("Database &Statistics"),
+                                  QStringLiteral("mnuDBStats"), &frmDBTools::mnuDBStats_Click);
+    mnuDBCheck = ShellForms::item(this, mnuDBTools, QStringLiteral("&Check Database"),
+                                  QStringLiteral("mnuDBCheck"), &frmDBTools::mnuDBCheck_Click);
+    mnuRetMain = ShellForms::item(this, mnuDBTools, QStringLiteral("&Main Menu"),
+                                  QStringLiteral("mnuRetMain"), &frmDBTools::mnuRetMain_Click);
+    mnuHelp = ShellForms::menu(this, nullptr, QStringLiteral("&Help"), QStringLiteral("mnuHelp"));
+    mnuLKPHelp = ShellForms::item(this, mnuHelp, QStringLiteral("Lanekeep Help"),
+                                  QStringLiteral("mnuLKPHelp"), &frmDBTools::mnuLKPHelp_Click);
     mnuLKPHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuAbout = addItem(mnuHelp, QStringLiteral("&About"), QStringLiteral("mnuAbout"),
-                       &frmDBTools::mnuAbout_Click);
+    mnuAbout = ShellForms::item(this, mnuHelp, QStringLiteral("&About"), QStringLiteral("mnuAbout"),
+                                &frmDBTools::mnuAbout_Click);
 }
 
 QPushButton* frmDBTools::addButton(const QString& caption, const QString& name,
@@ -78,22 +73,6 @@ QPushButton* frmDBTools::addButton(const QString& caption, const QString& name,
     button->setMinimumSize(180, 32);
     connect(button, &QPushButton::clicked, this, handler);
     return button;
-}
-
-QMenu* frmDBTools::addMenu(const QString& caption, const QString& name) {
-    QMenu* menu = menuBar()->addMenu(caption);
-    menu->setObjectName(name);
-    menu->menuAction()->setObjectName(name);
-    return menu;
-}
-
-QAction* frmDBTools::addItem(QMenu* menu, const QString& caption, const QString& name,
-                             void (frmDBTools::*handler)()) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(name);
-    addAction(item);
-    connect(item, &QAction::triggered, this, handler);
-    return item;
 }
 
 void frmDBTools::Form_Load() {

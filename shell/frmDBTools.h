@@ -51,7 +51,4 @@ public:
 private:
     QPushButton* addButton(const QString& caption, const QString& name,
                            void (frmDBTools::*handler)());
-    QMenu* addMenu(const QString& caption, const QString& name);
-    QAction* addItem(QMenu* menu, const QString& caption, const QString& name,
-                     void (frmDBTools::*handler)());
 };

@@ -1,10 +1,10 @@
 #include "shell/frmMain.h"
 
-#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include "shell/LKP_Globals.h"
 #include "shell/LanekeepLogo.h"
+#include "shell/ShellForms.h"
 
 frmMain::frmMain() : Screen(QStringLiteral("frmMain")) {
     setWindowTitle(QStringLiteral("Main Menu"));
@@ -12,14 +12,7 @@ frmMain::frmMain() : Screen(QStringLiteral("frmMain")) {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(24, 16, 24, 24);
     layout->setSpacing(12);
-    lblTitle = new QLabel(QStringLiteral("Main Menu"), central);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setAlignment(Qt::AlignCenter);
-    QFont f = lblTitle->font();
-    f.setPointSize(f.pointSize() + 8);
-    f.setBold(true);
-    lblTitle->setFont(f);
-    lblTitle->setStyleSheet(QStringLiteral("color: #1c3272;"));
+    lblTitle = ShellForms::title(central, QStringLiteral("lblTitle"), QStringLiteral("Main Menu"));
     imgLogo = new QLabel(central);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setAlignment(Qt::AlignCenter);
@@ -28,49 +21,36 @@ frmMain::frmMain() : Screen(QStringLiteral("frmMain")) {
     layout->addWidget(imgLogo, 1);
     setCentralWidget(central);
 
-    mnuFile = addMenu(nullptr, QStringLiteral("&File"), QStringLiteral("mnuFile"));
-    mnuHHSetup = addItem(mnuFile, QStringLiteral("Handheld &Setup"), QStringLiteral("mnuHHSetup"),
-                         &frmMain::mnuHHSetup_Click);
-    mnuExit = addItem(mnuFile, QStringLiteral("E&xit"), QStringLiteral("mnuExit"),
-                      &frmMain::mnuExit_Click);
+    mnuFile = ShellForms::menu(this, nullptr, QStringLiteral("&File"), QStringLiteral("mnuFile"));
+    mnuHHSetup = ShellForms::item(this, mnuFile, QStringLiteral("Handheld &Setup"),
+                                  QStringLiteral("mnuHHSetup"), &frmMain::mnuHHSetup_Click);
+    mnuExit = ShellForms::item(this, mnuFile, QStringLiteral("E&xit"), QStringLiteral("mnuExit"),
+                               &frmMain::mnuExit_Click);
 
-    mnuMainFile = addMenu(nullptr, QStringLiteral("&Data"), QStringLiteral("mnuMainFile"));
-    mnuAddEvent = addMenu(mnuMainFile, QStringLiteral("&Add Data"), QStringLiteral("mnuAddEvent"));
-    mnuSyncPDA = addItem(mnuAddEvent, QStringLiteral("Add From &PDA"), QStringLiteral("mnuSyncPDA"),
-                         &frmMain::mnuSyncPDA_Click);
-    mnuAddFromForm = addItem(mnuAddEvent, QStringLiteral("Add Fr&om Form"),
-                             QStringLiteral("mnuAddFromForm"), &frmMain::mnuAddFromForm_Click);
-    mnuEditData = addItem(mnuMainFile, QStringLiteral("&Edit Data"), QStringLiteral("mnuEditData"),
-                          &frmMain::mnuEditData_Click);
-    mnuDBTools = addItem(mnuMainFile, QStringLiteral("Database &Tools"),
-                         QStringLiteral("mnuDBTools"), &frmMain::mnuDBTools_Click);
-    mnuReports = addItem(mnuMainFile, QStringLiteral("&Reports"), QStringLiteral("mnuReports"),
-                         &frmMain::mnuReports_Click);
+    mnuMainFile =
+        ShellForms::menu(this, nullptr, QStringLiteral("&Data"), QStringLiteral("mnuMainFile"));
+    mnuAddEvent = ShellForms::menu(this, mnuMainFile, QStringLiteral("&Add Data"),
+                                   QStringLiteral("mnuAddEvent"));
+    mnuSyncPDA = ShellForms::item(this, mnuAddEvent, QStringLiteral("Add From &PDA"),
+                                  QStringLiteral("mnuSyncPDA"), &frmMain::mnuSyncPDA_Click);
+    mnuAddFromForm =
+        ShellForms::item(this, mnuAddEvent, QStringLiteral("Add Fr&om Form"),
+                         QStringLiteral("mnuAddFromForm"), &frmMain::mnuAddFromForm_Click);
+    mnuEditData = ShellForms::item(this, mnuMainFile, QStringLiteral("&Edit Data"),
+                                   QStringLiteral("mnuEditData"), &frmMain::mnuEditData_Click);
+    mnuDBTools = ShellForms::item(this, mnuMainFile, QStringLiteral("Database &Tools"),
+                                  QStringLiteral("mnuDBTools"), &frmMain::mnuDBTools_Click);
+    mnuReports = ShellForms::item(this, mnuMainFile, QStringLiteral("&Reports"),
+                                  QStringLiteral("mnuReports"), &frmMain::mnuReports_Click);
 
-    mnuMainHelp = addMenu(nullptr, QStringLiteral("&Help"), QStringLiteral("mnuMainHelp"));
-    mnuLKPHelp = addItem(mnuMainHelp, QStringLiteral("Lanekeep Help"), QStringLiteral("mnuLKPHelp"),
-                         &frmMain::mnuLKPHelp_Click);
+    mnuMainHelp =
+        ShellForms::menu(this, nullptr, QStringLiteral("&Help"), QStringLiteral("mnuMainHelp"));
+    mnuLKPHelp = ShellForms::item(this, mnuMainHelp, QStringLiteral("Lanekeep Help"),
+                                  QStringLiteral("mnuLKPHelp"), &frmMain::mnuLKPHelp_Click);
     mnuLKPHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuAbout = addItem(mnuMainHelp, QStringLiteral("&About"), QStringLiteral("mnuAbout"),
-                       &frmMain::mnuAbout_Click);
+    mnuAbout = ShellForms::item(this, mnuMainHelp, QStringLiteral("&About"),
+                                QStringLiteral("mnuAbout"), &frmMain::mnuAbout_Click);
     setMinimumSize(440, 340);
-}
-
-QMenu* frmMain::addMenu(QMenu* parent, const QString& caption, const QString& name) {
-    QMenu* menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
-    menu->setObjectName(name);
-    menu->menuAction()->setObjectName(name);
-    return menu;
-}
-
-QAction* frmMain::addItem(QMenu* menu, const QString& caption, const QString& name,
-                          void (frmMain::*handler)()) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(name);
-    // The shortcut works wherever the window has the focus, not only while the menu is open.
-    addAction(item);
-    connect(item, &QAction::triggered, this, handler);
-    return item;
 }
 
 void frmMain::Form_Load() {

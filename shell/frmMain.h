@@ -41,9 +41,6 @@ public:
     void mnuAbout_Click();
 
 private:
-    QMenu* addMenu(QMenu* parent, const QString& caption, const QString& name);
-    QAction* addItem(QMenu* menu, const QString& caption, const QString& name,
-                     void (frmMain::*handler)());
     // Hides the main menu and opens a screen that is part of the program; a screen not yet
     // part of it leaves the main menu as it is. False when nothing was opened.
     bool openScreen(const QString& name, bool showIt, qint16 entryMode = 0);

@@ -1,5 +1,7 @@
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include "LanekeepTest.h"
@@ -12,6 +14,27 @@
 #include "shell/LKP_Startup.h"
 
 namespace {
+
+// Notes, as each box is shown, whether the configuration file exists, which screens are
+// loaded and what the pointer looks like.
+class StepWatch : public ScriptedDialogs {
+public:
+    explicit StepWatch(QString configPath) : configPath_(std::move(configPath)) {}
+    int messageBox(const MessageBoxRequest& request) override {
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        steps << QStringLiteral("%1: config %2, screens [%3], %4")
+                     .arg(request.title,
+                          QFileInfo::exists(configPath_) ? QStringLiteral("written")
+                                                         : QStringLiteral("missing"),
+                          Screens::loaded().join(QLatin1Char(' ')),
+                          pointer ? QStringLiteral("hourglass") : QStringLiteral("arrow"));
+        return ScriptedDialogs::messageBox(request);
+    }
+    QStringList steps;
+
+private:
+    QString configPath_;
+};
 
 class StartupTest : public LanekeepTest {
 protected:
@@ -73,14 +96,45 @@ TEST_F(StartupTest, ConfigurationNamingAHandheldIsReadAndNotRewritten) {
     expectMainMenuShown();
 }
 
-TEST_F(StartupTest, YesRunsTheCheckBeforeTheMainMenu) {
-    expectCheckQuestion(MsgAnswer::Yes);
-    dialogs_->expectBox(QStringLiteral("No Events"));
-    dialogs_->expectBox(QStringLiteral("Check Complete"));
+TEST_F(StartupTest, YesRunsTheCheckAfterTheConfigurationAndBeforeTheMainMenu) {
+    StepWatch watch(configPath());
+    watch.expectBox(QStringLiteral("Database Check"), MsgAnswer::Yes);
+    watch.expectBox(QStringLiteral("No Events"));
+    watch.expectBox(QStringLiteral("Check Complete"));
     InstanceLock instance(lockPath());
     EXPECT_TRUE(Main(instance));
     EXPECT_TRUE(QFileInfo::exists(dataFile(QString::fromLatin1(DbReportFileName))));
+    // At start-up the check runs with the pointer as it is.
+    EXPECT_EQ(watch.steps.join(QLatin1Char('\n')),
+              "Database Check: config written, screens [], arrow\n"
+              "No Events: config written, screens [], arrow\n"
+              "Check Complete: config written, screens [], arrow");
     expectMainMenuShown();
+}
+
+TEST_F(StartupTest, MissingDataFolderIsCreatedWithAFreshConfiguration) {
+    const QString folder = locks_.filePath(QStringLiteral("new/Lanekeep"));
+    DataFolder::setOverride(folder);
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock instance(lockPath());
+    EXPECT_TRUE(Main(instance));
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("/lnkpcfg.conf")),
+              fileBytes(testDataFile("shell/lnkpcfg-empty.conf")));
+    expectMainMenuShown();
+}
+
+TEST_F(StartupTest, ClosingAScreenByItsFrameAsksToExit) {
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock instance(lockPath());
+    ASSERT_TRUE(Main(instance));
+    Screen* menu = Screens::find("frmMain");
+    dialogs_->expectBox(QStringLiteral("Confirm - Exit"), MsgAnswer::No, "Exit Lanekeep?");
+    menu->close();
+    EXPECT_FALSE(dialogs_->programEnded());
+    EXPECT_TRUE(menu->isVisible());
+    dialogs_->expectBox(QStringLiteral("Confirm - Exit"), MsgAnswer::Yes);
+    menu->close();
+    EXPECT_TRUE(dialogs_->programEnded());
 }
 
 TEST_F(StartupTest, SecondStartShowsOnlyAlreadyRunningAndTouchesNothing) {
