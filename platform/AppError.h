@@ -33,6 +33,10 @@ public:
     static AppError invalidUseOfNull() {
         return {ErrNum::InvalidUseOfNull, QStringLiteral("Invalid use of Null")};
     }
+    // The user chose Cancel in an open or save dialog.
+    static AppError dialogCancelled() {
+        return {ErrNum::DialogCancelled, QStringLiteral("Cancel was selected.")};
+    }
     static AppError noCurrentRecord() {
         return {ErrNum::NoCurrentRecord,
                 QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -25,12 +26,18 @@ const QString ConnectionName = QStringLiteral("lanekeep");
 struct TableInfo {
     QString key;
     QHash<QString, FieldType> fields;  // by lower-case name
+    bool storesAsWritten = true;       // no default values, no triggers
 };
 
 struct State {
     QString path;
-    QHash<QString, TableInfo> tables;  // by lower-case name
+    QHash<QString, TableInfo> tables;                       // by lower-case name
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements;  // prepared statements by their text
+    quint64 generation = 0;
 };
+
+// Statements kept at most; the program runs a few dozen distinct ones.
+constexpr int StatementCacheLimit = 200;
 
 State& state() {
     static State s;
@@ -99,15 +106,36 @@ void readTableInfo(QSqlDatabase& db) {
             info.fields.insert(field.toLower(), typeFromDeclaration(cols.value(2).toString()));
             if (cols.value(5).toInt() == 1)
                 info.key = field;
+            if (!cols.value(4).isNull())
+                info.storesAsWritten = false;
         }
+        QSqlQuery triggers(db);
+        triggers.prepare(
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                           "tbl_name = ? COLLATE NOCASE"));
+        triggers.addBindValue(name);
+        if (triggers.exec() && triggers.next() && triggers.value(0).toInt() > 0)
+            info.storesAsWritten = false;
         state().tables.insert(name.toLower(), info);
     }
 }
 
-bool isWholeText(const QString& t) {
+bool isNumberText(const QString& t) {
     bool ok = false;
-    t.trimmed().toDouble(&ok);
-    return ok;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+bool hasTables(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")) &&
+           q.next() && q.value(0).toInt() > 0;
+}
+
+bool isInsert(const QString& sql) {
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return insert.match(sql).hasMatch();
 }
 
 }  // namespace
@@ -116,7 +144,6 @@ namespace Database {
 
 void open(const QString& path) {
     close();
-    const bool existed = QFileInfo::exists(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
     db.setDatabaseName(path);
     if (!db.open()) {
@@ -126,26 +153,41 @@ void open(const QString& path) {
         throw e;
     }
     QSqlQuery pragma(db);
+    // Small pages: every commit writes only the few pages it changed to the journal, so small
+    // pages keep each commit's writes small. It counts only for a file being created.
+    pragma.exec(QStringLiteral("PRAGMA page_size=1024"));
+    // One program owns the file while it runs (a second instance is refused at start-up), so
+    // no statement needs to take file locks. Set before WAL so that no shared-memory file is
+    // used. No second connection can open the file meanwhile.
+    pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    // WAL with NORMAL keeps every committed row through a crash of the program.
+    // WAL with NORMAL keeps every committed row through a crash of the program, and the file
+    // sound through a crash of the machine.
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     pragma.exec(QStringLiteral("PRAGMA busy_timeout=5000"));
-    if (!existed)
+    pragma.exec(QStringLiteral("PRAGMA cache_size=-32000"));
+    // A new file, or one left empty by a start that never got as far as the tables, gets them;
+    // a file that holds any table is never altered.
+    if (!hasTables(db))
         createSchema(db);
     state().path = path;
+    ++state().generation;
     readTableInfo(db);
 }
 
 void close() {
     if (QSqlDatabase::contains(ConnectionName)) {
         {
+            state().statements.clear();  // they hold the connection open
             QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
             if (db.isOpen())
                 db.close();
         }
         QSqlDatabase::removeDatabase(ConnectionName);
     }
+    const quint64 generation = state().generation;
     state() = State{};
+    state().generation = generation + 1;
 }
 
 bool isOpen() {
@@ -174,6 +216,33 @@ FieldType fieldType(const QString& table, const QString& field) {
     return t->fields.value(field.toLower(), FieldType::Text);
 }
 
+std::optional<FieldType> findFieldType(const QString& table, const QString& field) {
+    const QString name = field.toLower();
+    auto t = state().tables.constFind(table.toLower());
+    if (t != state().tables.constEnd()) {
+        auto f = t->fields.constFind(name);
+        if (f != t->fields.constEnd())
+            return *f;
+    }
+    // Fields of the same name have the same type in every table.
+    for (const TableInfo& other : std::as_const(state().tables)) {
+        auto f = other.fields.constFind(name);
+        if (f != other.fields.constEnd())
+            return *f;
+    }
+    return std::nullopt;
+}
+
+bool hasField(const QString& table, const QString& field) {
+    auto t = state().tables.constFind(table.toLower());
+    return t != state().tables.constEnd() && t->fields.contains(field.toLower());
+}
+
+bool storesAsWritten(const QString& table) {
+    auto t = state().tables.constFind(table.toLower());
+    return t != state().tables.constEnd() && t->storesAsWritten;
+}
+
 bool isKeyField(const QString& table, const QString& field) {
     return keyField(table).compare(field, Qt::CaseInsensitive) == 0;
 }
@@ -188,6 +257,9 @@ QVariant toStored(FieldType type, const QVariant& value) {
     const bool isText = value.typeId() == QMetaType::QString;
     switch (type) {
         case FieldType::Text: {
+            // A date written into a text field reads as the user sees dates.
+            if (value.typeId() == QMetaType::QDate)
+                return Regional::shortDate(value.toDate());
             // An empty box's text is a null QString, which the driver would store as Null.
             const QString text = value.toString();
             return text.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(text);
@@ -205,19 +277,22 @@ QVariant toStored(FieldType type, const QVariant& value) {
             return d.toString(Qt::ISODate);
         }
         case FieldType::Double: {
-            if (isText && !isWholeText(value.toString()))
+            if (isText && !isNumberText(value.toString()))
                 throw AppError::typeMismatch();
-            return isText ? value.toString().trimmed().toDouble() : value.toDouble();
+            const double v = isText ? value.toString().trimmed().toDouble() : value.toDouble();
+            if (!std::isfinite(v))
+                throw AppError::overflow();
+            return v;
         }
         case FieldType::Integer:
         case FieldType::Long: {
-            if (isText && !isWholeText(value.toString()))
+            if (isText && !isNumberText(value.toString()))
                 throw AppError::typeMismatch();
             double v = isText ? value.toString().trimmed().toDouble() : value.toDouble();
             // The engine rounds halves to even when a fraction is stored in a whole-number field.
             v = std::nearbyint(v);
             const double limit = type == FieldType::Integer ? 32767.0 : 2147483647.0;
-            if (v > limit || v < -limit - 1)
+            if (!std::isfinite(v) || v > limit || v < -limit - 1)
                 throw AppError::overflow();
             return qint64(v);
         }
@@ -235,26 +310,51 @@ QVariant fromStored(FieldType type, const QVariant& value) {
         }
         case FieldType::Integer:
         case FieldType::Long:
-            return QVariant(value.toInt());
+            return value.typeId() == QMetaType::Int ? value : QVariant(value.toInt());
         case FieldType::Double:
-            return QVariant(value.toDouble());
+            return value.typeId() == QMetaType::Double ? value : QVariant(value.toDouble());
         case FieldType::Text:
-            return QVariant(value.toString());
+            return value.typeId() == QMetaType::QString ? value : QVariant(value.toString());
     }
     return value;
 }
 
 qint64 execute(const QString& sql, const QVariantList& values) {
+    auto statement = cachedQuery(sql);
+    QSqlQuery& q = *statement;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        q.bindValue(
+            i, v.typeId() == QMetaType::QDate ? QVariant(v.toDate().toString(Qt::ISODate)) : v);
+    }
+    if (!q.exec()) {
+        const AppError failure = sqlError(q.lastError());
+        q.finish();
+        throw failure;
+    }
+    const qint64 result = isInsert(sql) ? q.lastInsertId().toLongLong() : q.numRowsAffected();
+    q.finish();
+    return result;
+}
+
+std::shared_ptr<QSqlQuery> cachedQuery(const QString& sql) {
     QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw sqlError(q.lastError());
-    for (const QVariant& v : values)
-        q.addBindValue(v.typeId() == QMetaType::QDate ? QVariant(v.toDate().toString(Qt::ISODate))
-                                                      : v);
-    if (!q.exec())
-        throw sqlError(q.lastError());
-    return q.lastInsertId().isValid() ? q.lastInsertId().toLongLong() : q.numRowsAffected();
+    auto& cache = state().statements;
+    auto found = cache.constFind(sql);
+    if (found != cache.constEnd())
+        return *found;
+    auto q = std::make_shared<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        throw sqlError(q->lastError());
+    if (cache.size() >= StatementCacheLimit)
+        cache.clear();
+    cache.insert(sql, q);
+    return q;
+}
+
+quint64 generation() {
+    return state().generation;
 }
 
 }  // namespace Database

@@ -1,10 +1,13 @@
 #pragma once
 // The one shared connection to the program's SQLite file, and the field types of its tables.
-// The schema is created when the file is missing; an existing file is never altered.
+// The schema is created when the file is missing; an existing file is never altered. The
+// connection holds the file exclusively: open no second connection to it.
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <optional>
 
 enum class FieldType { Integer, Long, Double, Date, Text };
 
@@ -22,7 +25,14 @@ QSqlDatabase connection();
 
 // The declared type of a field, by table and field name (case-insensitive); Text when unknown.
 FieldType fieldType(const QString& table, const QString& field);
+// The declared type of a field of the table or, for a field the table lacks (a joined table's),
+// of the field of that name in another table; nothing for a computed column.
+std::optional<FieldType> findFieldType(const QString& table, const QString& field);
 bool isKeyField(const QString& table, const QString& field);
+bool hasField(const QString& table, const QString& field);
+// True when a new row of the table holds exactly the values written into it (the table has no
+// default values and no triggers), so that it need not be read back.
+bool storesAsWritten(const QString& table);
 QString keyField(const QString& table);
 
 // Converts a value for storing in a field of the given type, as the engine converts a value
@@ -33,7 +43,16 @@ QVariant toStored(FieldType type, const QVariant& value);
 QVariant fromStored(FieldType type, const QVariant& value);
 
 // Runs one statement with bound values and commits it on its own; returns the new row id for
-// an INSERT. Throws AppError on failure.
+// an INSERT and the number of rows changed otherwise. Throws AppError on failure.
 qint64 execute(const QString& sql, const QVariantList& values = {});
+
+// A statement prepared once per text and kept while the connection is open, so that the
+// statements run over and over are not parsed each time. Throws AppError when it cannot be
+// prepared. Bind with bindValue(position, value); call finish() once its rows are read, so
+// that it holds no read lock.
+std::shared_ptr<QSqlQuery> cachedQuery(const QString& sql);
+// Changes whenever a connection is opened, so that what was learnt of the tables can be
+// dropped.
+quint64 generation();
 
 }  // namespace Database

@@ -47,8 +47,13 @@ int showCancelledDialog() {
 
 }  // namespace ErrorBox
 
+bool ErrorScope::skipsLaterSteps() const {
+    // After Leave the procedure is left; after End the program is over.
+    return failed_ && (variant_ == Variant::Leave || variant_ == Variant::End);
+}
+
 bool ErrorScope::operator()(const std::function<void()>& step) {
-    if (failed_ && variant_ == Variant::Leave)
+    if (skipsLaterSteps())
         return false;
     try {
         step();
@@ -62,7 +67,7 @@ bool ErrorScope::operator()(const std::function<void()>& step) {
 }
 
 bool ErrorScope::retry(const std::function<void()>& step, int bound) {
-    if (failed_ && variant_ == Variant::Leave)
+    if (skipsLaterSteps())
         return false;
     for (int attempt = 1;; ++attempt) {
         try {

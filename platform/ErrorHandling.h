@@ -32,9 +32,9 @@ public:
     enum class Variant {
         CarryOn,  // box, then the next step runs
         Leave,    // box, then every later step of the scope is skipped
-        End,      // box, then the program ends
+        End,      // box, then the program ends (no later step runs)
     };
-    // How often a step that found no current record (3021) is tried again by retry().
+    // How many times in all retry() tries a step that finds no current record (3021).
     static constexpr int RetryBound = 3;
 
     explicit ErrorScope(QString moduleLine, Variant variant = Variant::CarryOn)
@@ -60,6 +60,7 @@ public:
 
 private:
     void handle(const AppError& error);
+    bool skipsLaterSteps() const;
 
     QString moduleLine_;
     Variant variant_;

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
+#include "platform/Database.h"
 #include "platform/HelpViewer.h"
 
 namespace {
@@ -144,6 +145,8 @@ bool QtDialogs::startEditor(const QString& path) {
 }
 
 void QtDialogs::endProgram() {
-    // Every change is already committed; nothing else needs to close first.
+    // Every change is already committed; the file is closed before the program's static
+    // objects go, so that no statement outlives its connection.
+    Database::close();
     std::exit(0);
 }

@@ -1,6 +1,7 @@
 #include "platform/Recordset.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,7 +49,7 @@ QString convertDateLiterals(const QString& sql) {
 }
 
 // The base table of a plain single-table SELECT, or empty when the rows cannot be edited.
-QString baseTable(const QString& sql, bool* editable) {
+QString baseTable(const QString& sql, bool* editable, QString* selectList) {
     static const QRegularExpression from(
         QStringLiteral("^\\s*SELECT\\s+(.*?)\\s+FROM\\s+\\[?(\\w+)\\]?(\\s+.*)?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -63,51 +64,142 @@ QString baseTable(const QString& sql, bool* editable) {
     const QString rest = m.captured(3).trimmed();
     *editable = !notPlain.match(m.captured(1) + QLatin1Char(' ') + rest).hasMatch() &&
                 !rest.startsWith(QLatin1Char(','));
+    *selectList = m.captured(1);
     return m.captured(2);
+}
+
+}  // namespace
+
+// What a query text tells once worked out: the statement to run, its table and whether its
+// rows can be edited, then (after the first run) its columns, their types and the key column.
+struct RecordsetPlan {
+    QString text;        // the statement run, with the row id in front when editable
+    QString table;       // the table after FROM, empty when there is none
+    QString selectList;  // the columns as the query names them
+    bool editable = false;
+    bool columnsKnown = false;
+    QStringList names;
+    QVector<std::optional<FieldType>> types;  // nothing for a computed column
+    QVector<bool> isKey;
+    int keyColumn = -1;
+    // Every column is a field of the table, which stores what is written: a new row is then
+    // known without reading it back.
+    bool rowIsBuffer = false;
+};
+
+namespace {
+
+// Plans by query text, for as long as the connection they were learnt on is open.
+std::shared_ptr<RecordsetPlan> planFor(const QString& sql) {
+    static QHash<QString, std::shared_ptr<RecordsetPlan>> plans;
+    static quint64 generation = 0;
+    if (generation != Database::generation()) {
+        plans.clear();
+        generation = Database::generation();
+    }
+    auto found = plans.constFind(sql);
+    if (found != plans.constEnd())
+        return *found;
+    auto plan = std::make_shared<RecordsetPlan>();
+    const QString converted = convertDateLiterals(sql);
+    plan->table = baseTable(converted, &plan->editable, &plan->selectList);
+    plan->text = converted;
+    if (plan->editable) {
+        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s+"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        plan->text.replace(select, QStringLiteral("SELECT rowid AS %1, ").arg(RowIdColumn));
+    }
+    if (plans.size() >= 500)
+        plans.clear();
+    plans.insert(sql, plan);
+    return plan;
+}
+
+void learnColumns(RecordsetPlan& plan, const QSqlRecord& rec) {
+    const int first = plan.editable ? 1 : 0;
+    for (int c = first; c < rec.count(); ++c) {
+        const QString name = rec.fieldName(c);
+        plan.names << name;
+        plan.types << (plan.table.isEmpty() ? std::nullopt
+                                            : Database::findFieldType(plan.table, name));
+        plan.isKey << (plan.editable && Database::isKeyField(plan.table, name));
+        if (plan.isKey.last())
+            plan.keyColumn = int(plan.isKey.size()) - 1;
+    }
+    plan.rowIsBuffer = plan.editable && Database::storesAsWritten(plan.table);
+    for (const QString& name : std::as_const(plan.names))
+        plan.rowIsBuffer = plan.rowIsBuffer && Database::hasField(plan.table, name);
+    plan.columnsKnown = true;
+}
+
+QVariant typed(const std::optional<FieldType>& type, const QVariant& raw) {
+    return type ? Database::fromStored(*type, raw) : raw;
+}
+
+// Resets a cached statement however the block that uses it is left.
+struct Finish {
+    QSqlQuery& q;
+    ~Finish() { q.finish(); }
+};
+
+// Stores a new row and reads it back, as the query shows its columns, in the same statement.
+// False when the query's columns cannot be named in a RETURNING clause; the caller then
+// stores and reads in two statements.
+bool insertReadingBack(const RecordsetPlan& plan, const QString& insert, const QVariantList& values,
+                       qint64* rowid, QVector<QVariant>* row) {
+    std::shared_ptr<QSqlQuery> statement;
+    try {
+        statement = Database::cachedQuery(
+            QStringLiteral("%1 RETURNING rowid, %2").arg(insert, plan.selectList));
+    } catch (const AppError&) {
+        return false;
+    }
+    QSqlQuery& q = *statement;
+    Finish finish{q};
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec() || !q.next())
+        throw sqlError(q.lastError());
+    *rowid = q.value(0).toLongLong();
+    row->clear();
+    for (int c = 0; c < plan.names.size(); ++c)
+        *row << typed(plan.types[c], q.value(c + 1));
+    while (q.next()) {
+    }  // runs the statement to its end, which commits it
+    return true;
 }
 
 }  // namespace
 
 void Recordset::open(const QString& sql, const QVariantList& params) {
     close();
-    sql_ = convertDateLiterals(sql);
-    bool editable = false;
-    table_ = baseTable(sql_, &editable);
-    QString text = sql_;
-    if (editable) {
-        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s+"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        text.replace(select, QStringLiteral("SELECT %1.rowid AS %2, ").arg(table_, RowIdColumn));
-    }
-    QSqlQuery q(Database::connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(text))
-        throw sqlError(q.lastError());
-    for (const QVariant& p : params)
-        q.addBindValue(bindable(p));
+    auto plan = planFor(sql);
+    auto statement = Database::cachedQuery(plan->text);
+    QSqlQuery& q = *statement;
+    Finish finish{q};
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(params[i]));
     if (!q.exec())
         throw sqlError(q.lastError());
+    if (!plan->columnsKnown)
+        learnColumns(*plan, q.record());
 
-    const QSqlRecord rec = q.record();
-    const int first = editable ? 1 : 0;
-    QVector<FieldType> types;
-    for (int c = first; c < rec.count(); ++c) {
-        names_ << rec.fieldName(c);
-        types << Database::fieldType(table_, rec.fieldName(c));
-    }
-    const bool typed = !table_.isEmpty();
+    sql_ = plan->text;
+    table_ = plan->table;
+    names_ = plan->names;
+    const int first = plan->editable ? 1 : 0;
+    const int columns = int(names_.size());
     while (q.next()) {
         QVector<QVariant> row;
-        row.reserve(names_.size());
-        for (int c = first; c < rec.count(); ++c) {
-            const QVariant raw = q.value(c);
-            row << (typed ? Database::fromStored(types[c - first], raw) : raw);
-        }
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << typed(plan->types[c], q.value(c + first));
         rows_ << row;
-        if (editable)
+        if (plan->editable)
             rowids_ << q.value(0).toLongLong();
     }
-    updatable_ = editable;
+    plan_ = plan;
+    updatable_ = plan->editable;
     open_ = true;
     pos_ = 0;
 }
@@ -117,6 +209,7 @@ void Recordset::close() {
     table_.clear();
     sql_.clear();
     names_.clear();
+    plan_.reset();
     rows_.clear();
     rowids_.clear();
     pos_ = -1;
@@ -141,12 +234,14 @@ void Recordset::moveLast() {
 
 void Recordset::moveNext() {
     cancelUpdate();
+    if (currentDeleted_) {
+        // The row that followed the deleted one is already here (or the end, when it was last).
+        currentDeleted_ = false;
+        return;
+    }
     if (eof())
         throw AppError::noCurrentRecord();
-    if (currentDeleted_)
-        currentDeleted_ = false;  // the row that followed the deleted one is already here
-    else
-        ++pos_;
+    ++pos_;
 }
 
 void Recordset::movePrevious() {
@@ -194,9 +289,9 @@ QVariant Recordset::valueAt(int row, int column) const {
 void Recordset::setField(const QString& name, const QVariant& value) {
     const int c = columnOf(name);
     requireUpdatable();
-    if (Database::isKeyField(table_, names_[c]))
+    if (plan_->isKey[c])
         throw AppError(-2147217887, QStringLiteral("Field '%1' cannot be updated.").arg(names_[c]));
-    const FieldType type = Database::fieldType(table_, names_[c]);
+    const FieldType type = plan_->types[c].value_or(FieldType::Text);
     const QVariant stored = Database::toStored(type, value);  // refuses what does not fit
     if (edit_ == Edit::None) {
         requireCurrent();
@@ -229,7 +324,8 @@ void Recordset::update() {
         if (!touched_[c])
             continue;
         cols << names_[c];
-        values << bindable(Database::toStored(Database::fieldType(table_, names_[c]), buffer_[c]));
+        values << bindable(
+            Database::toStored(plan_->types[c].value_or(FieldType::Text), buffer_[c]));
     }
     if (edit_ == Edit::Add) {
         QString sql;
@@ -243,9 +339,19 @@ void Recordset::update() {
                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                     .arg(table_, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
-        const qint64 rowid = Database::execute(sql, values);
+        qint64 rowid = 0;
+        QVector<QVariant> row;
+        if (plan_->rowIsBuffer) {
+            rowid = Database::execute(sql, values);
+            row = buffer_;
+            if (plan_->keyColumn >= 0)
+                row[plan_->keyColumn] = QVariant(int(rowid));
+        } else if (!insertReadingBack(*plan_, sql, values, &rowid, &row)) {
+            rowid = Database::execute(sql, values);
+            row = readRow(rowid);
+        }
         edit_ = Edit::None;
-        rows_ << readRow(rowid);
+        rows_ << row;
         rowids_ << rowid;
         pos_ = int(rows_.size()) - 1;
         currentDeleted_ = false;
@@ -257,15 +363,10 @@ void Recordset::update() {
         for (const QString& c : cols)
             sets << c + QStringLiteral(" = ?");
         values << rowids_[pos_];
-        QSqlQuery q(Database::connection());
-        if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                           .arg(table_, sets.join(QStringLiteral(", ")))))
-            throw sqlError(q.lastError());
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec())
-            throw sqlError(q.lastError());
-        if (q.numRowsAffected() == 0) {
+        const qint64 changed = Database::execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                                     .arg(table_, sets.join(QStringLiteral(", "))),
+                                                 values);
+        if (changed == 0) {
             edit_ = Edit::None;
             throw AppError::noCurrentRecord();  // someone removed the row meanwhile
         }
@@ -302,16 +403,17 @@ void Recordset::resync() {
 }
 
 QVector<QVariant> Recordset::readRow(qint64 rowid) const {
-    QSqlQuery q(Database::connection());
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                  .arg(names_.join(QStringLiteral(", ")), table_));
-    q.addBindValue(rowid);
+    auto statement = Database::cachedQuery(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(plan_->selectList, table_));
+    QSqlQuery& q = *statement;
+    Finish finish{q};
+    q.bindValue(0, rowid);
     if (!q.exec())
         throw sqlError(q.lastError());
     QVector<QVariant> row;
     if (!q.next())
         return row;
     for (int c = 0; c < names_.size(); ++c)
-        row << Database::fromStored(Database::fieldType(table_, names_[c]), q.value(c));
+        row << typed(plan_->types[c], q.value(c));
     return row;
 }

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
+
+struct RecordsetPlan;
 
 class Recordset {
 public:
@@ -56,6 +59,8 @@ private:
     QString table_;
     QString sql_;
     QStringList names_;
+    // What was learnt of the query text: its table, its columns and their types.
+    std::shared_ptr<const RecordsetPlan> plan_;
     QVector<QVector<QVariant>> rows_;
     QVector<qint64> rowids_;  // empty when the set cannot be edited
     int pos_ = -1;

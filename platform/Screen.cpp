@@ -13,6 +13,15 @@ struct Registry {
     QHash<QString, Screens::Factory> factories;
     QList<QPointer<Screen>> loaded;  // load order
     std::function<void(Screen*)> frameClose;
+    int unloading = 0;        // unload steps running (nested when one closes another)
+    bool closingAll = false;  // every screen is being closed
+};
+
+// Counts a running step for as long as it runs, however it ends.
+struct Running {
+    explicit Running(int& counter) : counter_(counter) { ++counter_; }
+    ~Running() { --counter_; }
+    int& counter_;
 };
 
 Registry& registry() {
@@ -43,7 +52,9 @@ void Screen::centre() {
     QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!display)
         return;
-    adjustSize();
+    // A screen laid out without a size of its own takes its natural size first.
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
     const QRect area = display->geometry();
     const QSize size = frameGeometry().size();
     move(area.left() + (area.width() - size.width()) / 2,
@@ -111,7 +122,10 @@ void unload(const QString& name) {
         return;
     Screen* s = registry().loaded[i].data();
     registry().loaded.removeAt(i);
-    s->Form_Unload();
+    {
+        Running step(registry().unloading);
+        s->Form_Unload();
+    }
     s->hide();
     // The screen may be unloading itself from inside one of its own handlers.
     s->deleteLater();
@@ -145,8 +159,15 @@ Screen* top() {
 }
 
 void returnToPrevious() {
-    if (Screen* current = top())
-        unload(current->screenName());
+    // While every screen closes there is nothing to go back to.
+    if (registry().closingAll)
+        return;
+    // Called from a screen's unload step, the screen being closed is the current one already;
+    // closing the top one as well would close the screen it is going back to.
+    if (registry().unloading == 0) {
+        if (Screen* current = top())
+            unload(current->screenName());
+    }
     if (Screen* previous = top())
         previous->showActive();
 }
@@ -157,12 +178,19 @@ void returnTo(const QString& name) {
 }
 
 void unloadAll() {
+    const bool wasClosingAll = registry().closingAll;
+    registry().closingAll = true;
     for (;;) {
         const QStringList names = loaded();
         if (names.isEmpty())
-            return;
+            break;
         unload(names.last());
     }
+    registry().closingAll = wasClosingAll;
+}
+
+bool closingAll() {
+    return registry().closingAll;
 }
 
 void setFrameCloseHandler(std::function<void(Screen*)> handler) {

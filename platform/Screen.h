@@ -70,12 +70,15 @@ QStringList loaded();
 // The most recently loaded screen of the stack, or nullptr.
 Screen* top();
 
-// Closes the top screen and shows the one loaded most recently before it.
+// Closes the top screen and shows the one loaded most recently before it. Called from a
+// screen's unload step, only shows the screen loaded most recently among the others.
 void returnToPrevious();
 // Closes every loaded screen, most recent first, then loads and shows the given screen.
 void returnTo(const QString& name);
 // Closes every loaded screen (tests, program end).
 void unloadAll();
+// True while every screen is being closed (the unload steps then have nothing to go back to).
+bool closingAll();
 
 // What closing a window by its frame's own close control does (set by the shell).
 void setFrameCloseHandler(std::function<void(Screen*)> handler);

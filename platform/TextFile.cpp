@@ -75,7 +75,15 @@ void TextFile::close() {
         file_.close();
 }
 
+namespace {
+AppError badFileMode() {
+    return AppError(54, QStringLiteral("Bad file mode"));
+}
+}  // namespace
+
 void TextFile::writeLine(const QString& line) {
+    if (!file_.isOpen() || mode_ == Mode::Input)
+        throw badFileMode();
     QByteArray bytes = Cp1252::encode(line);
     bytes.append("\r\n", 2);
     if (file_.write(bytes) != bytes.size())
@@ -102,6 +110,8 @@ bool TextFile::atEnd() {
 }
 
 QString TextFile::readLine() {
+    if (!file_.isOpen() || mode_ != Mode::Input)
+        throw badFileMode();
     if (atEnd())
         throw AppError(62, QStringLiteral("Input past end of file"));
     QByteArray line;

@@ -84,6 +84,9 @@ void Confirm_Reset(int& answer) {
 
 void Return_To_Previous_Form() {
     Screens::returnToPrevious();
+    // The program is never left running without a screen: with none left, the main menu.
+    if (!Screens::closingAll() && Screens::stack().isEmpty())
+        Screens::show(QString::fromLatin1(MainMenuScreen));
 }
 
 void Return_To_Main_Menu() {

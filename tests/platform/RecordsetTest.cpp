@@ -1,7 +1,11 @@
 #include <QDate>
+#include <QFile>
+#include <QSqlQuery>
 
 #include "LanekeepTest.h"
 #include "platform/AppError.h"
+#include "platform/DataFolder.h"
+#include "platform/Database.h"
 #include "platform/Recordset.h"
 
 namespace {
@@ -107,6 +111,134 @@ TEST_F(RecordsetTest, AggregateQueriesCountButCannotBeEdited) {
     Recordset rs(QStringLiteral("SELECT COUNT(*) AS n FROM tblEventInfo"));
     EXPECT_EQ(rs.field("n").toInt(), 1);
     EXPECT_EQ(errorNumberOf([&] { rs.addNew(); }), 3251);
+}
+
+TEST_F(RecordsetTest, DeletingEveryRowInTurnReachesTheEndWithoutError) {
+    // The deletion of an event's games: delete, move next, until the end.
+    const qint32 e = addEvent("A", QDate(2006, 1, 2));
+    for (int g = 1; g <= 3; ++g)
+        addGame(e, g, 100 + g);
+    Recordset rs(QStringLiteral("SELECT * FROM tblGameInfo WHERE fldSessionNum = ?"), {e});
+    int deleted = 0;
+    while (!rs.eof()) {
+        rs.deleteCurrent();
+        rs.moveNext();
+        ++deleted;
+    }
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt(), 0);
+    EXPECT_EQ(errorNumberOf([&] { rs.moveNext(); }), 3021);
+}
+
+TEST_F(RecordsetTest, NullFieldsComeBackNullAndMovesStopAtBothEnds) {
+    const qint32 e = addEvent("A", QDate(2006, 1, 2));
+    addGame(e, 1, 180);
+    addGame(e, 2, 201);
+    sql("UPDATE tblGameInfo SET fldGameScore = NULL WHERE fldGameNum = 2");
+    Recordset rs(
+        QStringLiteral("SELECT fldGameNum, fldGameScore, fldLaneCond FROM tblGameInfo "
+                       "ORDER BY fldGameNum"));
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.field("fldGameScore").toInt(), 180);
+    EXPECT_TRUE(rs.field("fldLaneCond").isNull());
+    rs.moveLast();
+    EXPECT_TRUE(rs.field("fldGameScore").isNull());
+    EXPECT_FALSE(rs.field("fldGameScore").isValid());
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(errorNumberOf([&] { rs.field("fldGameNum"); }), 3021);
+    rs.movePrevious();
+    rs.movePrevious();
+    EXPECT_EQ(rs.field("fldGameNum").toInt(), 1);
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(errorNumberOf([&] { rs.movePrevious(); }), 3021);
+    rs.moveFirst();
+    EXPECT_EQ(rs.field("fldGameNum").toInt(), 1);
+    // A Null written back stays Null.
+    rs.setField("fldLaneCond", QVariant());
+    rs.update();
+    EXPECT_TRUE(
+        scalar("SELECT fldLaneCond IS NULL FROM tblGameInfo WHERE fldGameNum = 1").toBool());
+}
+
+TEST_F(RecordsetTest, JoinedAndComputedColumnsKeepTheirTypes) {
+    const qint32 e = addEvent("A", QDate(2006, 3, 14));
+    addGame(e, 1, 180);
+    addGame(e, 2, 201);
+    Recordset rs(QStringLiteral(
+        "SELECT tblGameInfo.fldGameScore, tblEventInfo.fldDateBowled FROM tblGameInfo "
+        "INNER JOIN tblEventInfo ON tblGameInfo.fldSessionNum = tblEventInfo.fldSessionNum "
+        "ORDER BY fldGameNum"));
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.field("fldDateBowled").typeId(), QMetaType::QDate);
+    EXPECT_EQ(rs.field("fldDateBowled").toDate(), QDate(2006, 3, 14));
+    EXPECT_EQ(rs.field("fldGameScore").typeId(), QMetaType::Int);
+
+    Recordset sum(
+        QStringLiteral("SELECT SUM(fldGameScore) AS total, COUNT(*) AS games, "
+                       "AVG(fldGameScore) AS average FROM tblGameInfo"));
+    EXPECT_EQ(sum.field("total").toInt(), 381);
+    EXPECT_NE(sum.field("total").typeId(), QMetaType::QString);
+    EXPECT_DOUBLE_EQ(sum.field("average").toDouble(), 190.5);
+}
+
+TEST_F(RecordsetTest, RowsOfATableNamedByAnAliasCanBeChanged) {
+    const qint32 e = addEvent("A", QDate(2006, 1, 2));
+    addGame(e, 1, 180);
+    Recordset rs(
+        QStringLiteral("SELECT g.fldGameScore FROM tblGameInfo AS g WHERE g.fldGameNum = 1"));
+    rs.setField("fldGameScore", 190);
+    rs.update();
+    EXPECT_EQ(scalar("SELECT fldGameScore FROM tblGameInfo").toInt(), 190);
+}
+
+TEST_F(RecordsetTest, AddedRowShowsComputedColumnsOfTheQuery) {
+    Recordset rs(QStringLiteral(
+        "SELECT fldGameKey, fldGameScore, fldGameScore + 1 AS nextScore FROM tblGameInfo"));
+    rs.addNew();
+    rs.setField("fldGameScore", 199);
+    rs.update();
+    EXPECT_EQ(rs.field("nextScore").toInt(), 200);
+    EXPECT_GT(rs.field("fldGameKey").toInt(), 0);
+    rs.resync();
+    EXPECT_EQ(rs.field("nextScore").toInt(), 200);
+}
+
+TEST_F(RecordsetTest, TextThatIsNoNumberOrNoDateIsRefused) {
+    Recordset rs(QStringLiteral("SELECT * FROM tblEventInfo"));
+    rs.addNew();
+    for (const char* bad : {"nan", "inf", "12abc", ""})
+        EXPECT_NE(errorNumberOf([&] { rs.setField("fldSeriesAvg", QString::fromLatin1(bad)); }), 0)
+            << bad;
+    EXPECT_EQ(errorNumberOf([&] { rs.setField("fldDateBowled", QStringLiteral("2/30/2006")); }),
+              13);
+    rs.setField("fldComment", QDate(2006, 3, 14));
+    EXPECT_EQ(rs.field("fldComment").toString(), "3/14/2006");
+    EXPECT_EQ(errorNumberOf([&] { rs.setField("fldNumGames", 2.5); }), 0);
+    EXPECT_EQ(rs.field("fldNumGames").toInt(), 2);  // halves to even, as the engine stores it
+}
+
+TEST_F(RecordsetTest, AFileWithoutTablesGetsThemAndAnExistingOneIsLeftAlone) {
+    const QString empty = dataFile("empty.sqlite");
+    QFile(empty).open(QIODevice::WriteOnly);  // left by a start that never created the tables
+    Database::open(empty);
+    Recordset rs(QStringLiteral("SELECT * FROM tblFrameInfo"));
+    EXPECT_EQ(rs.recordCount(), 0);
+
+    const QString other = dataFile("other.sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "plain");
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("CREATE TABLE tblEventInfo (fldSessionNum INTEGER PRIMARY KEY)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("plain");
+    Database::open(other);
+    EXPECT_EQ(errorNumberOf([] { Recordset r(QStringLiteral("SELECT * FROM tblGameInfo")); }),
+              ErrNum::DatabaseFailure);
 }
 
 }  // namespace

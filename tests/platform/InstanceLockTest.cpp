@@ -1,0 +1,42 @@
+// The previous-instance test: a live holder keeps the lock, a dead one's lock is taken over.
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "platform/InstanceLock.h"
+
+namespace {
+
+TEST(InstanceLock, ASecondInstanceIsRefusedWhileTheFirstRuns) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lanekeep.lock");
+    InstanceLock first(path);
+    ASSERT_TRUE(first.acquire());
+    InstanceLock second(path);
+    EXPECT_FALSE(second.acquire());
+}
+
+TEST(InstanceLock, ALockLeftByACrashedInstanceDoesNotStayStuck) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lanekeep.lock");
+    // A process that has ended, standing for an instance that crashed holding the lock.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    ASSERT_TRUE(gone.waitForStarted(10000));
+    const qint64 pid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished(10000));
+    QFile lock(path);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(pid) + "\n" + QCoreApplication::applicationName().toUtf8() +
+               "\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+
+    InstanceLock next(path);
+    EXPECT_TRUE(next.acquire());
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// A database created by the program has exactly the three tables, their fields and types.
+#include <QSqlQuery>
+
+#include "LanekeepTest.h"
+#include "platform/Database.h"
+
+namespace {
+
+class SchemaTest : public LanekeepTest {
+protected:
+    QStringList columnsOf(const QString& table) {
+        QSqlQuery q(Database::connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)));
+        QStringList out;
+        while (q.next())
+            out << q.value(1).toString() + " " + q.value(2).toString();
+        return out;
+    }
+};
+
+TEST_F(SchemaTest, TheThreeTablesHaveTheirFieldsWithTheirTypes) {
+    QSqlQuery q(Database::connection());
+    ASSERT_TRUE(
+        q.exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'tbl%' "
+               "ORDER BY name"));
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    EXPECT_EQ(tables, QStringList({"tblEventInfo", "tblFrameInfo", "tblGameInfo"}));
+
+    EXPECT_EQ(columnsOf("tblEventInfo"),
+              QStringList({"fldSessionNum INTEGER", "fldEventName TEXT", "fldDateBowled DATE",
+                           "fldEventType TEXT", "fldCenterName TEXT", "fldCenterLoc TEXT",
+                           "fldNumGames SMALLINT", "fldGmsRecorded INTEGER", "fldSeriesTot INTEGER",
+                           "fldSeriesAvg DOUBLE", "fldComment TEXT", "fldHHRecordID TEXT"}));
+    EXPECT_EQ(columnsOf("tblGameInfo"),
+              QStringList({"fldGameKey INTEGER", "fldSessionNum INTEGER", "fldGameNum SMALLINT",
+                           "fldStartLane SMALLINT", "fldLeftLane SMALLINT", "fldRightLane SMALLINT",
+                           "fldLanePair TEXT", "fldGameScore SMALLINT", "fldScoreType TEXT",
+                           "fldLaneCond TEXT", "fldComment TEXT", "fldFrmsRecorded INTEGER",
+                           "fldHHRecordID TEXT", "fldBowlHand TEXT"}));
+    EXPECT_EQ(columnsOf("tblFrameInfo"),
+              QStringList({"fldFrameKey INTEGER", "fldSessionNum INTEGER", "fldGameNum SMALLINT",
+                           "fldFrameNum SMALLINT", "fldLaneBowled SMALLINT", "fldBallUsed TEXT",
+                           "fldFootPos TEXT", "fldLaneTgt TEXT", "fldFirstBallRes TEXT",
+                           "fldSecondBallRes TEXT", "fldFillBallRes TEXT", "fldLineScore TEXT",
+                           "fldComment TEXT", "fldHHRecordID TEXT"}));
+    for (const char* key : {"tblEventInfo", "tblGameInfo", "tblFrameInfo"})
+        EXPECT_FALSE(Database::keyField(QString::fromLatin1(key)).isEmpty()) << key;
+}
+
+TEST_F(SchemaTest, TheFileIsJournalledAheadAndEveryFieldButTheKeysTakesNull) {
+    QSqlQuery q(Database::connection());
+    ASSERT_TRUE(q.exec("PRAGMA journal_mode") && q.next());
+    EXPECT_EQ(q.value(0).toString(), "wal");
+    q.finish();
+    sql("INSERT INTO tblEventInfo DEFAULT VALUES");
+    sql("INSERT INTO tblGameInfo DEFAULT VALUES");
+    sql("INSERT INTO tblFrameInfo DEFAULT VALUES");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblFrameInfo WHERE fldFrameKey > 0 AND "
+                     "fldSessionNum IS NULL AND fldLineScore IS NULL")
+                  .toInt(),
+              1);
+}
+
+}  // namespace

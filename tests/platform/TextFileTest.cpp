@@ -1,0 +1,104 @@
+// Text files as reports and logs are written and read: Windows-1252, CR LF.
+#include <QFile>
+
+#include "LanekeepTest.h"
+#include "platform/AppError.h"
+#include "platform/TextFile.h"
+
+namespace {
+
+class TextFileTest : public LanekeepTest {
+protected:
+    QByteArray bytesOf(const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    void writeBytes(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+int errorNumberOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST_F(TextFileTest, WritesWindows1252BytesWithCrLfAfterEveryLine) {
+    const QString path = dataFile("report.txt");
+    {
+        TextFile f(path, TextFile::Mode::Output);
+        f.writeLine(QStringLiteral("Caf\u00e9 \u20ac5 \u201cquoted\u201d"));
+        f.writeLine(QString());
+        f.writeLine(QStringLiteral("\u4e2d end"));
+    }
+    EXPECT_EQ(bytesOf(path), QByteArray("Caf\xe9 \x80"
+                                        "5 \x93quoted\x94\r\n\r\n? end\r\n"));
+    EXPECT_EQ(TextFile::readAllLines(path),
+              QStringList({QStringLiteral("Caf\u00e9 \u20ac5 \u201cquoted\u201d"), QString(),
+                           QStringLiteral("? end")}));
+}
+
+TEST_F(TextFileTest, OutputReplacesAppendAddsAndBothCreate) {
+    const QString path = dataFile("log.txt");
+    {
+        TextFile f(path, TextFile::Mode::Append);  // creates
+        f.writeLine(QStringLiteral("one"));
+    }
+    {
+        TextFile f(path, TextFile::Mode::Append);
+        f.writeLine(QStringLiteral("two"));
+    }
+    EXPECT_EQ(bytesOf(path), QByteArray("one\r\ntwo\r\n"));
+    {
+        TextFile f(path, TextFile::Mode::Output);
+        f.writeLine(QStringLiteral("three"));
+    }
+    EXPECT_EQ(bytesOf(path), QByteArray("three\r\n"));
+}
+
+TEST_F(TextFileTest, ReadsLinesEndedByCrLfCrOrLf) {
+    const QString path = dataFile("in.cdb");
+    writeBytes(path, QByteArray("a\r\nb\rc\nd\r\n\r\ne\x80\xe9"));
+    EXPECT_EQ(TextFile::readAllLines(path),
+              QStringList({"a", "b", "c", "d", "", QStringLiteral("e\u20ac\u00e9")}));
+
+    writeBytes(path, QByteArray());
+    TextFile empty(path, TextFile::Mode::Input);
+    EXPECT_TRUE(empty.atEnd());
+    EXPECT_EQ(errorNumberOf([&] { empty.readLine(); }), 62);
+}
+
+TEST_F(TextFileTest, ACrLfSplitAcrossReadsIsOneLineEnd) {
+    // The reader takes the file in blocks of 64 KiB; a CR at a block's end must still pair
+    // with the LF that starts the next block.
+    const QString path = dataFile("big.txt");
+    QByteArray bytes(64 * 1024 - 1, 'x');
+    bytes += "\r\nlast\r\n";
+    writeBytes(path, bytes);
+    const QStringList lines = TextFile::readAllLines(path);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].size(), 64 * 1024 - 1);
+    EXPECT_EQ(lines[1], "last");
+}
+
+TEST_F(TextFileTest, MissingFilesAndFoldersRaiseTheirErrors) {
+    EXPECT_EQ(errorNumberOf([&] { TextFile f(dataFile("none.txt"), TextFile::Mode::Input); }),
+              ErrNum::FileNotFound);
+    EXPECT_EQ(errorNumberOf(
+                  [&] { TextFile f(dataFile("no/such/folder/x.txt"), TextFile::Mode::Output); }),
+              ErrNum::PathNotFound);
+    TextFile log(dataFile("log.txt"), TextFile::Mode::Append);
+    EXPECT_EQ(errorNumberOf([&] { log.readLine(); }), 54);
+    log.close();
+    TextFile in(dataFile("log.txt"), TextFile::Mode::Input);
+    EXPECT_EQ(errorNumberOf([&] { in.writeLine("x"); }), 54);
+}
+
+}  // namespace
