@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -218,6 +219,9 @@ void frmEvent::Load_Event() {
 }
 
 bool frmEvent::Update_Event() {
+    // Putting the focus into a refused box must not run the checks of the box it leaves: the
+    // centre lookup would overwrite the typed location and the games box would complain twice.
+    const QScopedValueRollback<bool> quiet(checking_, true);
     bool ok = true;
     txtEvent->setText(normalised(txtEvent->text()));
     if (txtEvent->text().isEmpty()) {
@@ -388,7 +392,7 @@ void frmEvent::selectEventType(const QString& stored) {
 }
 
 void frmEvent::txtCenter_LostFocus() {
-    if (!isVisible())
+    if (!isVisible() || checking_)
         return;
     txtCenter->setText(normalised(txtCenter->text()));
     if (txtCenter->text().isEmpty())
@@ -417,7 +421,7 @@ void frmEvent::txtLoc_LostFocus() {
 
 void frmEvent::txtNumGames_LostFocus() {
     // Hiding or closing the screen is no leaving of the box.
-    if (!isVisible())
+    if (!isVisible() || checking_)
         return;
     Check_Num_Games();
 }

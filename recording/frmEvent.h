@@ -104,4 +104,6 @@ private:
     void setResetEnabled(bool enabled);
     // Asks a Yes/No question with the question icon, Yes the default.
     static bool ask(const char* text, const char* title);
+    // True while a save checks the boxes: the focus it moves is no leaving of a box by the user.
+    bool checking_ = false;
 };

@@ -141,6 +141,35 @@ TEST_F(EventScreenTest, BoxesAreCheckedWhenTheFocusLeavesThemAndNotWhenTheScreen
     EXPECT_EQ(Screens::stack(), QStringList{"frmMain"});
 }
 
+TEST_F(EventScreenTest, ASaveMovingTheFocusRunsNoCheckOfTheBoxItLeaves) {
+    frmEvent* f = openEvent(EntryModes::Add);
+    processEvents();  // the window becomes active
+    // Saved from the menu while the focus is still in the centre box: the name check takes
+    // the focus, but no lookup empties the location typed for a new centre.
+    f->txtCenter->setFocus();
+    processEvents();
+    f->txtCenter->setText("Nowhere Lanes");
+    f->txtLoc->setText("Reno");
+    f->txtEvent->setText("");
+    dialogs_->expectBox("Required Field");
+    f->mnuUpdGames->trigger();
+    processEvents();
+    EXPECT_EQ(f->txtLoc->text(), "Reno");
+    EXPECT_EQ(QApplication::focusWidget(), f->txtEvent);
+
+    // The same with a bad count in the games box: its message comes once, from the save.
+    f->txtNumGames->setFocus();
+    processEvents();
+    f->txtNumGames->setText("0");
+    dialogs_->clear();
+    dialogs_->expectBox("Required Field").expectBox("Invalid Data");
+    f->mnuUpdGames->trigger();
+    processEvents();
+    EXPECT_EQ(dialogs_->titles(), (QStringList{"Required Field", "Invalid Data"}));
+    EXPECT_EQ(QApplication::focusWidget(), f->txtNumGames);
+    EXPECT_EQ(eventCount(), 0);
+}
+
 TEST_F(EventScreenTest, GamesBoxRefusesCountsBelowOneOrPastTheLargestCount) {
     frmEvent* f = openEvent(EntryModes::Add);
     for (const char* typed : {"0", "", "abc", "0.5", "-2", "40000", "32767.5"}) {
