@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMenuBar>
 
 #include "LanekeepTest.h"
 #include "RecordingTestSupport.h"
@@ -532,6 +533,49 @@ TEST_F(EventScreenTest, MainMenuCommandReturnsToAFreshMainMenu) {
     processEvents();
     EXPECT_EQ(Screens::stack(), QStringList{"frmMain"});
     EXPECT_EQ(eventCount(), 1);
+}
+
+TEST_F(EventScreenTest, MenusTabOrderAndAccessKeysAreTheScreensOwn) {
+    frmEvent* f = openEvent(EntryModes::Add);
+    auto captions = [](const QList<QAction*>& actions) {
+        QStringList out;
+        for (QAction* a : actions)
+            out << a->objectName() + QLatin1Char('=') + a->text();
+        return out;
+    };
+    EXPECT_EQ(captions(f->menuBar()->actions()),
+              (QStringList{"mnuFile=&File", "mnuCommands=&Commands", "mnuEventHelp=&Help"}));
+    EXPECT_EQ(captions(f->mnuFile->actions()), QStringList{"mnuExit=E&xit"});
+    EXPECT_EQ(captions(f->mnuCommands->actions()),
+              (QStringList{"mnuNextEvent=&Next Event", "mnuUpdGames=Update &Games",
+                           "mnuReset=Reset &Form", "mnuPrevious=&Previous Screen",
+                           "mnuMain=Return to &Main"}));
+    EXPECT_EQ(captions(f->mnuEventHelp->actions()),
+              (QStringList{"mnuLKPHelp=Lanekeep Help", "mnuAbout=&About"}));
+
+    const QList<QWidget*> tabs = {f->txtEvent,    f->txtDateBowled, f->txtCenter,    f->txtLoc,
+                                  f->txtNumGames, f->txtComment,    f->cmdNextEvent, f->cmdUpdGames,
+                                  f->cmdReset,    f->cmdPrevious,   f->cmdMain,      f->cmdExit,
+                                  f->optPractice, f->optTourn,      f->optLeague};
+    for (int i = 0; i + 1 < tabs.size(); ++i)
+        EXPECT_EQ(nextTabStop(tabs[i]), tabs[i + 1]) << qPrintable(tabs[i]->objectName());
+
+    // Each label's access key moves the focus to its box.
+    EXPECT_EQ(f->lblEvent->buddy(), f->txtEvent);
+    EXPECT_EQ(f->lblDateBowled->buddy(), f->txtDateBowled);
+    EXPECT_EQ(f->lblCenter->buddy(), f->txtCenter);
+    EXPECT_EQ(f->lblLoc->buddy(), f->txtLoc);
+    EXPECT_EQ(f->lblNumGames->buddy(), f->txtNumGames);
+    EXPECT_EQ(f->lblComment->buddy(), f->txtComment);
+    EXPECT_EQ(f->lblType->buddy(), f->optPractice);
+}
+
+TEST_F(EventScreenTest, AboutOpensOverTheScreen) {
+    frmEvent* f = openEvent(EntryModes::Add);
+    f->mnuAbout->trigger();
+    ASSERT_NE(Screens::find("frmAbout"), nullptr);
+    EXPECT_TRUE(Screens::find("frmAbout")->isVisible());
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(EventScreenTest, HelpItemsOpenTheHelp) {
