@@ -406,6 +406,25 @@ TEST_F(EventScreenTest, ResetFormClearsANewEventButKeepsTheCentre) {
     EXPECT_EQ(eventCount(), 0);
 }
 
+TEST_F(EventScreenTest, ResetFromTheMenuKeepsTheCentreAndLocationTheFocusIsIn) {
+    const qint32 known = addEvent("Earlier", QDate(2006, 1, 10));
+    sql("UPDATE tblEventInfo SET fldCenterName = 'Sunset Bowl', fldCenterLoc = 'Carson City' "
+        "WHERE fldSessionNum = ?",
+        {known});
+    frmEvent* f = openEvent(EntryModes::Add);
+    processEvents();  // the window becomes active
+    f->txtCenter->setFocus();
+    processEvents();
+    f->txtCenter->setText("Sunset Bowl");
+    f->txtLoc->setText("Reno");
+    dialogs_->expectBox("Confirm - Form Reset", MsgAnswer::Yes);
+    f->mnuReset->trigger();
+    processEvents();
+    EXPECT_EQ(f->txtCenter->text(), "Sunset Bowl");
+    EXPECT_EQ(f->txtLoc->text(), "Reno");
+    EXPECT_EQ(QApplication::focusWidget(), f->txtEvent);
+}
+
 TEST_F(EventScreenTest, EditModeShowsTheStoredEventWithResetDisabled) {
     const qint32 e = addEvent("Tuesday Mixed", QDate(2006, 3, 14), "TOURNAMENT", 3);
     sql("UPDATE tblEventInfo SET fldCenterName = 'Sunset Bowl', fldGmsRecorded = 3, "
