@@ -78,6 +78,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
 QMenu* menu(QMenuBar* bar, const char* name, const char* caption) {
     QMenu* m = bar->addMenu(QString::fromLatin1(caption));
     m->setObjectName(QString::fromLatin1(name));
+    // The menu bar's item carries the name too, as every other item of the screen does.
+    m->menuAction()->setObjectName(QString::fromLatin1(name));
     return m;
 }
 

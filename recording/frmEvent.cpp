@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -218,6 +219,9 @@ void frmEvent::Load_Event() {
 }
 
 bool frmEvent::Update_Event() {
+    // Putting the focus into a refused box must not run the checks of the box it leaves: the
+    // centre lookup would overwrite the typed location and the games box would complain twice.
+    const QScopedValueRollback<bool> quiet(movingFocus_, true);
     bool ok = true;
     txtEvent->setText(normalised(txtEvent->text()));
     if (txtEvent->text().isEmpty()) {
@@ -299,6 +303,8 @@ void frmEvent::Reset_Form() {
     txtDateBowled->setText(Regional::shortDate(lkp.TodayDate));
     txtNumGames->setText(QStringLiteral("3"));
     selectEventType(League);
+    // The centre and location keep their text, even when the focus leaves the centre box now.
+    const QScopedValueRollback<bool> quiet(movingFocus_, true);
     txtEvent->setFocus();
 }
 
@@ -388,7 +394,7 @@ void frmEvent::selectEventType(const QString& stored) {
 }
 
 void frmEvent::txtCenter_LostFocus() {
-    if (!isVisible())
+    if (!isVisible() || movingFocus_)
         return;
     txtCenter->setText(normalised(txtCenter->text()));
     if (txtCenter->text().isEmpty())
@@ -417,7 +423,7 @@ void frmEvent::txtLoc_LostFocus() {
 
 void frmEvent::txtNumGames_LostFocus() {
     // Hiding or closing the screen is no leaving of the box.
-    if (!isVisible())
+    if (!isVisible() || movingFocus_)
         return;
     Check_Num_Games();
 }

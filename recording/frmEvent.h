@@ -104,4 +104,7 @@ private:
     void setResetEnabled(bool enabled);
     // Asks a Yes/No question with the question icon, Yes the default.
     static bool ask(const char* text, const char* title);
+    // True while the screen itself moves the focus (a save's checks, a reset): that is no
+    // leaving of a box by the user, so the boxes' own checks and the centre lookup stay quiet.
+    bool movingFocus_ = false;
 };

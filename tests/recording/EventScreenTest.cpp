@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMenuBar>
 
 #include "LanekeepTest.h"
 #include "RecordingTestSupport.h"
@@ -139,6 +140,35 @@ TEST_F(EventScreenTest, BoxesAreCheckedWhenTheFocusLeavesThemAndNotWhenTheScreen
     processEvents();
     EXPECT_EQ(eventCount(), 0);
     EXPECT_EQ(Screens::stack(), QStringList{"frmMain"});
+}
+
+TEST_F(EventScreenTest, ASaveMovingTheFocusRunsNoCheckOfTheBoxItLeaves) {
+    frmEvent* f = openEvent(EntryModes::Add);
+    processEvents();  // the window becomes active
+    // Saved from the menu while the focus is still in the centre box: the name check takes
+    // the focus, but no lookup empties the location typed for a new centre.
+    f->txtCenter->setFocus();
+    processEvents();
+    f->txtCenter->setText("Nowhere Lanes");
+    f->txtLoc->setText("Reno");
+    f->txtEvent->setText("");
+    dialogs_->expectBox("Required Field");
+    f->mnuUpdGames->trigger();
+    processEvents();
+    EXPECT_EQ(f->txtLoc->text(), "Reno");
+    EXPECT_EQ(QApplication::focusWidget(), f->txtEvent);
+
+    // The same with a bad count in the games box: its message comes once, from the save.
+    f->txtNumGames->setFocus();
+    processEvents();
+    f->txtNumGames->setText("0");
+    dialogs_->clear();
+    dialogs_->expectBox("Required Field").expectBox("Invalid Data");
+    f->mnuUpdGames->trigger();
+    processEvents();
+    EXPECT_EQ(dialogs_->titles(), (QStringList{"Required Field", "Invalid Data"}));
+    EXPECT_EQ(QApplication::focusWidget(), f->txtNumGames);
+    EXPECT_EQ(eventCount(), 0);
 }
 
 TEST_F(EventScreenTest, GamesBoxRefusesCountsBelowOneOrPastTheLargestCount) {
@@ -376,6 +406,25 @@ TEST_F(EventScreenTest, ResetFormClearsANewEventButKeepsTheCentre) {
     EXPECT_EQ(eventCount(), 0);
 }
 
+TEST_F(EventScreenTest, ResetFromTheMenuKeepsTheCentreAndLocationTheFocusIsIn) {
+    const qint32 known = addEvent("Earlier", QDate(2006, 1, 10));
+    sql("UPDATE tblEventInfo SET fldCenterName = 'Sunset Bowl', fldCenterLoc = 'Carson City' "
+        "WHERE fldSessionNum = ?",
+        {known});
+    frmEvent* f = openEvent(EntryModes::Add);
+    processEvents();  // the window becomes active
+    f->txtCenter->setFocus();
+    processEvents();
+    f->txtCenter->setText("Sunset Bowl");
+    f->txtLoc->setText("Reno");
+    dialogs_->expectBox("Confirm - Form Reset", MsgAnswer::Yes);
+    f->mnuReset->trigger();
+    processEvents();
+    EXPECT_EQ(f->txtCenter->text(), "Sunset Bowl");
+    EXPECT_EQ(f->txtLoc->text(), "Reno");
+    EXPECT_EQ(QApplication::focusWidget(), f->txtEvent);
+}
+
 TEST_F(EventScreenTest, EditModeShowsTheStoredEventWithResetDisabled) {
     const qint32 e = addEvent("Tuesday Mixed", QDate(2006, 3, 14), "TOURNAMENT", 3);
     sql("UPDATE tblEventInfo SET fldCenterName = 'Sunset Bowl', fldGmsRecorded = 3, "
@@ -503,6 +552,49 @@ TEST_F(EventScreenTest, MainMenuCommandReturnsToAFreshMainMenu) {
     processEvents();
     EXPECT_EQ(Screens::stack(), QStringList{"frmMain"});
     EXPECT_EQ(eventCount(), 1);
+}
+
+TEST_F(EventScreenTest, MenusTabOrderAndAccessKeysAreTheScreensOwn) {
+    frmEvent* f = openEvent(EntryModes::Add);
+    auto captions = [](const QList<QAction*>& actions) {
+        QStringList out;
+        for (QAction* a : actions)
+            out << a->objectName() + QLatin1Char('=') + a->text();
+        return out;
+    };
+    EXPECT_EQ(captions(f->menuBar()->actions()),
+              (QStringList{"mnuFile=&File", "mnuCommands=&Commands", "mnuEventHelp=&Help"}));
+    EXPECT_EQ(captions(f->mnuFile->actions()), QStringList{"mnuExit=E&xit"});
+    EXPECT_EQ(captions(f->mnuCommands->actions()),
+              (QStringList{"mnuNextEvent=&Next Event", "mnuUpdGames=Update &Games",
+                           "mnuReset=Reset &Form", "mnuPrevious=&Previous Screen",
+                           "mnuMain=Return to &Main"}));
+    EXPECT_EQ(captions(f->mnuEventHelp->actions()),
+              (QStringList{"mnuLKPHelp=Lanekeep Help", "mnuAbout=&About"}));
+
+    const QList<QWidget*> tabs = {f->txtEvent,    f->txtDateBowled, f->txtCenter,    f->txtLoc,
+                                  f->txtNumGames, f->txtComment,    f->cmdNextEvent, f->cmdUpdGames,
+                                  f->cmdReset,    f->cmdPrevious,   f->cmdMain,      f->cmdExit,
+                                  f->optPractice, f->optTourn,      f->optLeague};
+    for (int i = 0; i + 1 < tabs.size(); ++i)
+        EXPECT_EQ(nextTabStop(tabs[i]), tabs[i + 1]) << qPrintable(tabs[i]->objectName());
+
+    // Each label's access key moves the focus to its box.
+    EXPECT_EQ(f->lblEvent->buddy(), f->txtEvent);
+    EXPECT_EQ(f->lblDateBowled->buddy(), f->txtDateBowled);
+    EXPECT_EQ(f->lblCenter->buddy(), f->txtCenter);
+    EXPECT_EQ(f->lblLoc->buddy(), f->txtLoc);
+    EXPECT_EQ(f->lblNumGames->buddy(), f->txtNumGames);
+    EXPECT_EQ(f->lblComment->buddy(), f->txtComment);
+    EXPECT_EQ(f->lblType->buddy(), f->optPractice);
+}
+
+TEST_F(EventScreenTest, AboutOpensOverTheScreen) {
+    frmEvent* f = openEvent(EntryModes::Add);
+    f->mnuAbout->trigger();
+    ASSERT_NE(Screens::find("frmAbout"), nullptr);
+    EXPECT_TRUE(Screens::find("frmAbout")->isVisible());
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(EventScreenTest, HelpItemsOpenTheHelp) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMenuBar>
 
 #include "LanekeepTest.h"
 #include "RecordingTestSupport.h"
@@ -239,6 +240,83 @@ TEST_F(GameScreenTest, AddModeWalksStoredGamesBeforeBeginningANewOne) {
     EXPECT_EQ(gameCount(e), 3);
 }
 
+TEST_F(GameScreenTest, EditModeWalkShowsEachGameAndStoresItAsItWasRead) {
+    const qint32 e = addEvent(QStringLiteral("Walk"), QDate(2006, 3, 14), "LEAGUE", 3);
+    struct Stored {
+        int num, start, score;
+        const char* type;
+        const char* hh;
+        const char* hand;
+        QList<int> frameLanes;
+    };
+    const Stored games[] = {{1, 7, 180, "P", "A000000001", "R", {7, 8}},
+                            {2, 8, 201, "L", "NONE", "N", {8, 8, 8}},
+                            {3, 1, 199, "N", "A000000003", "L", {}}};
+    for (const Stored& g : games) {
+        addGame(e, g.num, g.score, QString::fromLatin1(g.type));
+        sql("UPDATE tblGameInfo SET fldStartLane = ?, fldHHRecordID = ?, fldBowlHand = ?, "
+            "fldLaneCond = ?, fldComment = ? WHERE fldSessionNum = ? AND fldGameNum = ?",
+            {g.start, g.hh, g.hand, QString("cond %1").arg(g.num), QString("note %1").arg(g.num), e,
+             g.num});
+        for (int i = 0; i < g.frameLanes.size(); ++i) {
+            const qint32 k = addFrame(e, g.num, i + 1);
+            sql("UPDATE tblFrameInfo SET fldLaneBowled = ? WHERE fldFrameKey = ?",
+                {g.frameLanes[i], k});
+        }
+    }
+    frmGame* f = openGame(e, EntryModes::Edit);
+    auto shows = [&](int num, bool altYes) {
+        SCOPED_TRACE(num);
+        const Stored& g = games[num - 1];
+        EXPECT_EQ(f->txtGameNum->text(), QString("%1 of 3").arg(num));
+        EXPECT_EQ(f->txtStartLane->text(), QString::number(g.start));
+        EXPECT_EQ(f->txtGameScore->text(), QString::number(g.score));
+        EXPECT_EQ(f->txtLaneCond->text(), QString("cond %1").arg(num));
+        EXPECT_EQ(f->txtComment->text(), QString("note %1").arg(num));
+        EXPECT_TRUE(f->optScType[QString("PLN").indexOf(QLatin1Char(g.type[0]))]->isChecked());
+        EXPECT_EQ(f->optAltLanes[0]->isChecked(), altYes);
+        EXPECT_EQ(f->optAltLanes[1]->isChecked(), !altYes);
+        EXPECT_EQ(lkp.CurrentGameNum, num);
+    };
+    shows(1, true);
+    f->cmdNextGame->click();
+    shows(2, false);
+    f->mnuNextGame->trigger();
+    shows(3, false);  // a score-only game leaves the alternate-lanes choice as it was
+    f->cmdPrevGame->click();
+    shows(2, false);
+    f->mnuPrevGame->trigger();
+    shows(1, true);
+    EXPECT_TRUE(dialogs_->messages().empty());
+    EXPECT_EQ(lkp.EntryMode, EntryModes::Edit);
+    EXPECT_EQ(gameCount(e), 3);
+
+    // Each game was stored on leaving it: its lanes from its start lane, its codes as read.
+    struct Row {
+        int left, right;
+        const char* pair;
+        int frames;
+    };
+    const Row rows[] = {{7, 8, "7-8", 2}, {7, 8, "7-8", 3}, {1, 2, "1-2", 0}};
+    for (const Stored& g : games) {
+        SCOPED_TRACE(g.num);
+        const QVariantMap row = gameRow(e, g.num);
+        const Row& r = rows[g.num - 1];
+        EXPECT_EQ(row["fldSessionNum"].toInt(), e);
+        EXPECT_EQ(row["fldStartLane"].toInt(), g.start);
+        EXPECT_EQ(row["fldLeftLane"].toInt(), r.left);
+        EXPECT_EQ(row["fldRightLane"].toInt(), r.right);
+        EXPECT_EQ(row["fldLanePair"].toString(), r.pair);
+        EXPECT_EQ(row["fldGameScore"].toInt(), g.score);
+        EXPECT_EQ(row["fldScoreType"].toString(), g.type);
+        EXPECT_EQ(row["fldLaneCond"].toString(), QString("cond %1").arg(g.num));
+        EXPECT_EQ(row["fldComment"].toString(), QString("note %1").arg(g.num));
+        EXPECT_EQ(row["fldFrmsRecorded"].toInt(), r.frames);
+        EXPECT_EQ(row["fldHHRecordID"].toString(), g.hh);
+        EXPECT_EQ(row["fldBowlHand"].toString(), g.hand);
+    }
+}
+
 TEST_F(GameScreenTest, EditModeAtTheLastGameOfACompleteEventSaysSo) {
     const qint32 e = eventWithGames(3, 3);
     frmGame* f = openGame(e, EntryModes::Edit);
@@ -471,6 +549,51 @@ TEST_F(GameScreenTest, ExitAsksItsOwnQuestionAndStoresTheGame) {
     f->mnuExit->trigger();
     EXPECT_TRUE(dialogs_->programEnded());
     EXPECT_EQ(gameRow(e, 1)["fldLanePair"].toString(), "3-4");
+}
+
+TEST_F(GameScreenTest, MenusTabOrderAndAccessKeysAreTheScreensOwn) {
+    frmGame* f = openGame(eventWithGames(3, 0), EntryModes::Add);
+    auto captions = [](const QList<QAction*>& actions) {
+        QStringList out;
+        for (QAction* a : actions)
+            out << a->objectName() + QLatin1Char('=') + a->text();
+        return out;
+    };
+    EXPECT_EQ(captions(f->menuBar()->actions()),
+              (QStringList{"mnuFile=&File", "mnuCommands=&Commands", "mnuGameHelp=&Help"}));
+    EXPECT_EQ(captions(f->mnuFile->actions()), QStringList{"mnuExit=E&xit"});
+    EXPECT_EQ(captions(f->mnuCommands->actions()),
+              (QStringList{"mnuNextGame=N&ext Game", "mnuPrevGame=P&revious Game",
+                           "mnuUpdFrame=U&pdate Frames", "mnuReset=Reset &Form",
+                           "mnuPrevious=&Previous Screen", "mnuMain=Return to &Main"}));
+    EXPECT_EQ(captions(f->mnuGameHelp->actions()),
+              (QStringList{"mnuLKPHelp=Lanekeep Help", "mnuAbout=&About"}));
+
+    const QList<QWidget*> tabs = {
+        f->txtStartLane, f->txtGameScore, f->txtLaneCond,    f->txtComment,
+        f->optScType[0], f->optScType[1], f->optScType[2],   f->cmdNextGame,
+        f->cmdPrevGame,  f->cmdUpdFrame,  f->cmdReset,       f->cmdPrevious,
+        f->cmdMain,      f->cmdExit,      f->optAltLanes[0], f->optAltLanes[1]};
+    for (int i = 0; i + 1 < tabs.size(); ++i)
+        EXPECT_EQ(nextTabStop(tabs[i]), tabs[i + 1]) << qPrintable(tabs[i]->objectName());
+    // The event's boxes are only read; the focus never stops in them on its way round.
+    for (QWidget* w : {f->txtEventName, f->txtDateBowled, f->txtGameNum})
+        EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << qPrintable(w->objectName());
+    EXPECT_EQ(f->lblLanePair->buddy(), f->txtStartLane);
+    EXPECT_EQ(f->lblGameScore->buddy(), f->txtGameScore);
+    EXPECT_EQ(f->lblLaneCond->buddy(), f->txtLaneCond);
+    EXPECT_EQ(f->lblComment->buddy(), f->txtComment);
+}
+
+TEST_F(GameScreenTest, HelpAndAboutItems) {
+    frmGame* f = openGame(eventWithGames(3, 0), EntryModes::Add);
+    f->mnuLKPHelp->trigger();
+    EXPECT_EQ(dialogs_->helpTopics(), std::vector<int>{0});
+    EXPECT_EQ(f->mnuLKPHelp->shortcut(), QKeySequence(Qt::Key_F1));
+    f->mnuAbout->trigger();
+    ASSERT_NE(Screens::find("frmAbout"), nullptr);
+    EXPECT_TRUE(Screens::find("frmAbout")->isVisible());
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(GameScreenTest, ReturnToMainStoresTheGameAndShowsAFreshMainMenu) {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <QWidget>
 
 #include "platform/Recordset.h"
 
@@ -26,4 +27,13 @@ inline QVariantMap gameRow(qint32 session, int gameNum) {
 inline QVariantMap eventRow(qint32 session) {
     return firstRow(QStringLiteral("SELECT * FROM tblEventInfo WHERE fldSessionNum = ?"),
                     {session});
+}
+
+// The control after `w` in the tab order: the next one in the focus chain that takes the focus
+// by Tab (enabled or not).
+inline QWidget* nextTabStop(QWidget* w) {
+    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
+        if (next->focusPolicy() & Qt::TabFocus)
+            return next;
+    return nullptr;
 }
