@@ -3,17 +3,13 @@
 #include "platform/Screen.h"
 #include "recording/RecordingLogo.h"
 #include "shell/LKP_Globals.h"
+#include "shell/ShellForms.h"
 
 namespace Forms {
 
 QLabel* title(QWidget* parent, const char* name, const char* caption) {
-    auto* l = new QLabel(QString::fromLatin1(caption), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    QFont f = l->font();
-    f.setPointSize(f.pointSize() + 8);
-    f.setBold(true);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: #1c3272;"));
+    QLabel* l = ShellForms::title(parent, QString::fromLatin1(name), QString::fromLatin1(caption));
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return l;
 }
 

@@ -1,24 +1,18 @@
 // The original language's conversions and the regional formats.
 #include <gtest/gtest.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 #include <functional>
+#include "LanekeepTest.h"
 
+#include "LanekeepTest.h"
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
 #include "platform/Regional.h"
 
 namespace {
-
-int errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(ConvVal, ReadsTheLeadingNumberOfAText) {
     const struct {

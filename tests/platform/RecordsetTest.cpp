@@ -12,15 +12,6 @@ namespace {
 
 class RecordsetTest : public LanekeepTest {};
 
-int errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
 TEST_F(RecordsetTest, EmptySetIsAtBothEndsAndRaises3021OnTheCurrentRow) {
     Recordset rs(QStringLiteral("SELECT * FROM tblEventInfo"));
     EXPECT_EQ(rs.recordCount(), 0);

@@ -21,15 +21,6 @@ protected:
     }
 };
 
-int errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
 TEST_F(TextFileTest, WritesWindows1252BytesWithCrLfAfterEveryLine) {
     const QString path = dataFile("report.txt");
     {

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "app/AllScreens.h"
+#include "platform/AppError.h"
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/Screen.h"
@@ -82,4 +83,13 @@ void LanekeepTest::processEvents() {
 
 QString testDataFile(const QString& name) {
     return QStringLiteral(LANEKEEP_TEST_DATA "/") + name;
+}
+
+int errorNumberOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.number();
+    }
+    return 0;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <functional>
 
 #include "ScriptedDialogs.h"
 
@@ -35,6 +36,9 @@ protected:
     QTemporaryDir dataDir_;
     ScriptedDialogs* dialogs_ = nullptr;
 };
+
+// The number of the AppError that `f` raises, or 0 when it raises none.
+int errorNumberOf(const std::function<void()>& f);
 
 // The path of a file under tests/data.
 QString testDataFile(const QString& name);
