@@ -556,20 +556,14 @@ TEST_F(EventScreenTest, MainMenuCommandReturnsToAFreshMainMenu) {
 
 TEST_F(EventScreenTest, MenusTabOrderAndAccessKeysAreTheScreensOwn) {
     frmEvent* f = openEvent(EntryModes::Add);
-    auto captions = [](const QList<QAction*>& actions) {
-        QStringList out;
-        for (QAction* a : actions)
-            out << a->objectName() + QLatin1Char('=') + a->text();
-        return out;
-    };
-    EXPECT_EQ(captions(f->menuBar()->actions()),
+    EXPECT_EQ(captionsOf(f->menuBar()->actions()),
               (QStringList{"mnuFile=&File", "mnuCommands=&Commands", "mnuEventHelp=&Help"}));
-    EXPECT_EQ(captions(f->mnuFile->actions()), QStringList{"mnuExit=E&xit"});
-    EXPECT_EQ(captions(f->mnuCommands->actions()),
+    EXPECT_EQ(captionsOf(f->mnuFile->actions()), QStringList{"mnuExit=E&xit"});
+    EXPECT_EQ(captionsOf(f->mnuCommands->actions()),
               (QStringList{"mnuNextEvent=&Next Event", "mnuUpdGames=Update &Games",
                            "mnuReset=Reset &Form", "mnuPrevious=&Previous Screen",
                            "mnuMain=Return to &Main"}));
-    EXPECT_EQ(captions(f->mnuEventHelp->actions()),
+    EXPECT_EQ(captionsOf(f->mnuEventHelp->actions()),
               (QStringList{"mnuLKPHelp=Lanekeep Help", "mnuAbout=&About"}));
 
     const QList<QWidget*> tabs = {f->txtEvent,    f->txtDateBowled, f->txtCenter,    f->txtLoc,

@@ -553,20 +553,14 @@ TEST_F(GameScreenTest, ExitAsksItsOwnQuestionAndStoresTheGame) {
 
 TEST_F(GameScreenTest, MenusTabOrderAndAccessKeysAreTheScreensOwn) {
     frmGame* f = openGame(eventWithGames(3, 0), EntryModes::Add);
-    auto captions = [](const QList<QAction*>& actions) {
-        QStringList out;
-        for (QAction* a : actions)
-            out << a->objectName() + QLatin1Char('=') + a->text();
-        return out;
-    };
-    EXPECT_EQ(captions(f->menuBar()->actions()),
+    EXPECT_EQ(captionsOf(f->menuBar()->actions()),
               (QStringList{"mnuFile=&File", "mnuCommands=&Commands", "mnuGameHelp=&Help"}));
-    EXPECT_EQ(captions(f->mnuFile->actions()), QStringList{"mnuExit=E&xit"});
-    EXPECT_EQ(captions(f->mnuCommands->actions()),
+    EXPECT_EQ(captionsOf(f->mnuFile->actions()), QStringList{"mnuExit=E&xit"});
+    EXPECT_EQ(captionsOf(f->mnuCommands->actions()),
               (QStringList{"mnuNextGame=N&ext Game", "mnuPrevGame=P&revious Game",
                            "mnuUpdFrame=U&pdate Frames", "mnuReset=Reset &Form",
                            "mnuPrevious=&Previous Screen", "mnuMain=Return to &Main"}));
-    EXPECT_EQ(captions(f->mnuGameHelp->actions()),
+    EXPECT_EQ(captionsOf(f->mnuGameHelp->actions()),
               (QStringList{"mnuLKPHelp=Lanekeep Help", "mnuAbout=&About"}));
 
     const QList<QWidget*> tabs = {

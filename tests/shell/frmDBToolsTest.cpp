@@ -43,12 +43,6 @@ protected:
         tools_ = static_cast<frmDBTools*>(Screens::show(QStringLiteral("frmDBTools")));
     }
     QString logPath() const { return dataFile(QString::fromLatin1(DbReportFileName)); }
-    QStringList captionsOf(const QList<QAction*>& actions) {
-        QStringList out;
-        for (QAction* a : actions)
-            out << a->objectName() + QLatin1Char('=') + a->text();
-        return out;
-    }
 
     frmDBTools* tools_ = nullptr;
 };

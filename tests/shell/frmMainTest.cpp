@@ -27,12 +27,6 @@ protected:
     void standIn(const QString& name) {
         Screens::registerScreen(name, [name] { return new StandIn(name); });
     }
-    QStringList captionsOf(const QList<QAction*>& actions) {
-        QStringList out;
-        for (QAction* a : actions)
-            out << a->objectName() + QLatin1Char('=') + a->text();
-        return out;
-    }
 
     frmMain* main_ = nullptr;
 };

@@ -93,3 +93,10 @@ int errorNumberOf(const std::function<void()>& f) {
     }
     return 0;
 }
+
+QStringList captionsOf(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions)
+        out << a->objectName() + QLatin1Char('=') + a->text();
+    return out;
+}

@@ -3,8 +3,10 @@
 // the shared state reset, every screen registered and none loaded, and scripted dialogs.
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <functional>
@@ -39,6 +41,9 @@ protected:
 
 // The number of the AppError that `f` raises, or 0 when it raises none.
 int errorNumberOf(const std::function<void()>& f);
+
+// "objectName=caption" of each menu item, in order, to compare menus with what they should hold.
+QStringList captionsOf(const QList<QAction*>& actions);
 
 // The path of a file under tests/data.
 QString testDataFile(const QString& name);
