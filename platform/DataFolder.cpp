@@ -27,6 +27,12 @@ bool ensureExists() {
     return QDir().mkpath(path());
 }
 
+QString reportsFolder() {
+    QString folder = file(QStringLiteral("Reports"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
 void setOverride(const QString& folder) {
     overrideFolder() = QDir::cleanPath(folder);
 }

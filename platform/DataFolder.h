@@ -10,6 +10,9 @@ QString path();
 QString file(const QString& name);
 // Creates the data folder when missing; false when it cannot.
 bool ensureExists();
+// The folder "Reports" inside the data folder, where the report dialogs start; created when
+// missing (a folder that cannot be made is still returned, and the dialog then starts elsewhere).
+QString reportsFolder();
 // Points the data folder elsewhere (tests); an empty path restores the default.
 void setOverride(const QString& folder);
 

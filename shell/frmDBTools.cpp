@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "platform/DataFolder.h"
 #include "platform/ErrorHandling.h"
 #include "platform/Hourglass.h"
 #include "shell/LKP_Globals.h"
@@ -78,7 +79,7 @@ QPushButton* frmDBTools::addButton(const QString& caption, const QString& name,
 void frmDBTools::Form_Load() {
     cdlDBTools.kind = FileDialogKind::Open;
     cdlDBTools.title = QStringLiteral("Open Report");
-    cdlDBTools.initialFolder = QDir::currentPath() + QStringLiteral("/Reports");
+    cdlDBTools.initialFolder = DataFolder::reportsFolder();
     cdlDBTools.filter = QStringLiteral("Text (*.txt) | *.txt");
     centre();
 }

@@ -6,6 +6,7 @@
 
 #include "LanekeepTest.h"
 #include "ShellTestSupport.h"
+#include "platform/DataFolder.h"
 #include "platform/Screen.h"
 #include "shell/ShellScreens.h"
 #include "shell/frmDBTools.h"
@@ -147,13 +148,14 @@ TEST_F(frmDBToolsTest, ExitButtonAndItsMenuTwinAsk) {
 }
 
 TEST_F(frmDBToolsTest, OpenStartsTheEditorOnTheChosenReport) {
-    const QString report = QDir::currentPath() + QStringLiteral("/Reports/league.txt");
+    const QString report = DataFolder::file(QStringLiteral("Reports/league.txt"));
     dialogs_->expectFile(report);
     tools_->mnuFileOpen->trigger();
     const FileDialogRequest dialog = dialogs_->shown()[0].file;
     EXPECT_EQ(dialog.kind, FileDialogKind::Open);
     EXPECT_EQ(dialog.title, "Open Report");
-    EXPECT_EQ(dialog.initialFolder, QDir::currentPath() + QStringLiteral("/Reports"));
+    EXPECT_EQ(dialog.initialFolder, DataFolder::file(QStringLiteral("Reports")));
+    EXPECT_TRUE(QFileInfo(dialog.initialFolder).isDir());
     EXPECT_EQ(dialog.filter, "Text (*.txt) | *.txt");
     EXPECT_EQ(dialogs_->editorPaths(), QStringList{report});
     EXPECT_TRUE(tools_->isVisible());
