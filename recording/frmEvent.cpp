@@ -11,7 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
 #include "platform/Regional.h"
-#include "recording/RecordingForms.h"
+#include "shell/Forms.h"
 #include "shell/LKP_Globals.h"
 
 namespace {
@@ -279,8 +279,7 @@ bool frmEvent::Check_Num_Games() {
 // ---- Questions ----
 
 bool frmEvent::ask(const char* text, const char* title) {
-    return msgBox(QString::fromLatin1(text), MsgButtons::YesNo, MsgIcon::Question,
-                  QString::fromLatin1(title)) == MsgAnswer::Yes;
+    return Forms::ask(QString::fromLatin1(text), QString::fromLatin1(title));
 }
 
 void frmEvent::Confirm_Save() {

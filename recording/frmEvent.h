@@ -11,7 +11,7 @@
 #include "platform/Screen.h"
 #include "platform/TextBox.h"
 #include "recording/EventRecord.h"
-#include "recording/MemoBox.h"
+#include "shell/MemoBox.h"
 
 class frmEvent : public Screen {
     Q_OBJECT

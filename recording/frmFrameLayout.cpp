@@ -5,8 +5,8 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-#include "recording/RecordingForms.h"
 #include "recording/frmFrame.h"
+#include "shell/Forms.h"
 
 namespace {
 

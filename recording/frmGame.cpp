@@ -7,7 +7,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
-#include "recording/RecordingForms.h"
+#include "shell/Forms.h"
 #include "shell/LKP_Globals.h"
 
 frmGame::frmGame() : Screen(QStringLiteral("frmGame")) {

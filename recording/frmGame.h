@@ -13,7 +13,7 @@
 #include "platform/Screen.h"
 #include "platform/TextBox.h"
 #include "recording/GameRecord.h"
-#include "recording/MemoBox.h"
+#include "shell/MemoBox.h"
 
 class frmGame : public Screen {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "recording/RecordingLogo.h"
+#include "shell/RecordingLogo.h"
 
 #include <QPainter>
 #include <QPainterPath>

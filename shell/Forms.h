@@ -1,6 +1,6 @@
 #pragma once
-// Builders for the controls of the record screens, so that each control gets its name, caption,
-// tool tip and look in one line and every screen looks alike.
+// Builders for the controls of the record, list and search screens, so that each control gets its
+// name, caption, tool tip and look in one line and every screen looks alike.
 
 #include <QAction>
 #include <QLabel>
@@ -10,8 +10,9 @@
 #include <QRadioButton>
 #include <initializer_list>
 
+#include "platform/Dialogs.h"
 #include "platform/TextBox.h"
-#include "recording/MemoBox.h"
+#include "shell/MemoBox.h"
 
 namespace Forms {
 
@@ -38,5 +39,8 @@ void tabOrder(std::initializer_list<QWidget*> widgets);
 void deselect(std::initializer_list<QRadioButton*> options);
 // Loads the About box over the calling screen and brings it to the front.
 void showAbout();
+// A Yes/No question (the navigation and save questions of every screen); true on Yes.
+bool ask(const QString& text, const QString& title, MsgIcon icon = MsgIcon::Question,
+         MsgDefault defaultButton = MsgDefault::First);
 
 }  // namespace Forms

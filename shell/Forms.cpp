@@ -1,8 +1,8 @@
-#include "recording/RecordingForms.h"
+#include "shell/Forms.h"
 
 #include "platform/Screen.h"
-#include "recording/RecordingLogo.h"
 #include "shell/LKP_Globals.h"
+#include "shell/RecordingLogo.h"
 #include "shell/ShellForms.h"
 
 namespace Forms {
@@ -112,6 +112,10 @@ void showAbout() {
         box->raise();
         box->activateWindow();
     }
+}
+
+bool ask(const QString& text, const QString& title, MsgIcon icon, MsgDefault defaultButton) {
+    return msgBox(text, MsgButtons::YesNo, icon, title, defaultButton) == MsgAnswer::Yes;
 }
 
 }  // namespace Forms

@@ -1,4 +1,4 @@
-#include "recording/MemoBox.h"
+#include "shell/MemoBox.h"
 
 #include <QFocusEvent>
 #include <QTimer>
