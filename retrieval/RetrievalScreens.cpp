@@ -1,5 +1,8 @@
 #include "retrieval/RetrievalScreens.h"
 
 #include "platform/Screen.h"
+#include "retrieval/frmReports.h"
 
-void registerRetrievalScreens() {}
+void registerRetrievalScreens() {
+    Screens::registerScreen(QStringLiteral("frmReports"), [] { return new frmReports; });
+}

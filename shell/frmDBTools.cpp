@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "platform/DataFolder.h"
-#include "platform/ErrorHandling.h"
 #include "platform/Hourglass.h"
 #include "shell/LKP_Globals.h"
 #include "shell/LanekeepLogo.h"
+#include "shell/OpenReport.h"
 #include "shell/ShellForms.h"
 #include "shell/modDBUtils.h"
 
@@ -114,21 +114,7 @@ void frmDBTools::cmdExit_Click() {
 }
 
 void frmDBTools::mnuFileOpen_Click() {
-    ErrorScope err(QStringLiteral("DBTools, mnuFileOpen."));
-    for (;;) {
-        const std::optional<QString> file = dialogs().fileDialog(cdlDBTools);
-        if (!file) {
-            if (ErrorBox::showCancelledDialog() == MsgAnswer::Retry)
-                continue;
-            return;
-        }
-        err([&] {
-            if (!dialogs().startEditor(*file))
-                throw AppError(ErrNum::FileNotFound,
-                               QStringLiteral("File not found: no text editor could be started"));
-        });
-        return;
-    }
+    openReport(cdlDBTools, QStringLiteral("DBTools, mnuFileOpen."));
 }
 
 void frmDBTools::mnuFileExit_Click() {
