@@ -14,6 +14,7 @@
 #include "platform/Recordset.h"
 #include "platform/Screen.h"
 #include "recording/frmFrame.h"
+#include "retrieval/frmEventStats.h"
 #include "shell/LKP_Globals.h"
 
 namespace {
@@ -175,6 +176,21 @@ Screen* framePinfall() {
     return f;
 }
 
+// The statistics screen over the report menu, filtering League events by a range and a name.
+Screen* eventStatistics() {
+    sampleEvent();
+    Screens::load(QStringLiteral("frmMain"))->hide();
+    Screens::load(QStringLiteral("frmReports"));
+    auto* stats = static_cast<frmEventStats*>(Screens::show(QStringLiteral("frmEventStats")));
+    stats->optEvType[1]->click();
+    stats->optFilter[0]->click();
+    stats->chkDate->click();
+    stats->txtFrom->setText(QStringLiteral("1/1/2006"));
+    stats->chkEvent->click();
+    stats->lstEvent->setCurrentRow(0);
+    return stats;
+}
+
 struct Shot {
     QString file;
     std::function<Screen*()> open;  // opens the screen as a user would see it
@@ -198,6 +214,12 @@ QList<Shot> shots() {
         {QStringLiteral("frame-pinfall-scored"),
          [] { return openFrames(QStringLiteral("P"), 10, 10); }},
         {QStringLiteral("frame-linescore"), [] { return openFrames(QStringLiteral("L"), 10, 10); }},
+        {QStringLiteral("reports"),
+         [] {
+             Screens::load(QStringLiteral("frmMain"))->hide();
+             return Screens::show(QStringLiteral("frmReports"));
+         }},
+        {QStringLiteral("event-statistics"), eventStatistics},
     };
 }
 
