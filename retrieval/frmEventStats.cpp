@@ -55,10 +55,15 @@ void frmEventStats::buildControls() {
     optEvType[1] = Forms::option(fraSelEvent, "optEvType", "&League");
     optEvType[2] = Forms::option(fraSelEvent, "optEvType", "Pr&actice");
     optEvType[3] = Forms::option(fraSelEvent, "optEvType", "To&urnament");
+    // An option's rule runs when it becomes the chosen one, by the user or by another rule;
+    // choosing the option already chosen changes nothing.
     auto* types = new QVBoxLayout(fraSelEvent);
     for (int i = 0; i < int(optEvType.size()); ++i) {
         types->addWidget(optEvType[i]);
-        connect(optEvType[i], &QRadioButton::clicked, this, [this, i] { optEvType_Click(i); });
+        connect(optEvType[i], &QRadioButton::toggled, this, [this, i](bool chosen) {
+            if (chosen)
+                optEvType_Click(i);
+        });
     }
 
     fraSyncPDA = frame("fraSyncPDA", "S&ync to PDA?");
@@ -70,8 +75,10 @@ void frmEventStats::buildControls() {
         auto* row = new QHBoxLayout(box);
         for (int i : {Yes, No}) {
             row->addWidget(options[i]);
-            connect(options[i], &QRadioButton::clicked, this,
-                    [this, handler, i] { (this->*handler)(i); });
+            connect(options[i], &QRadioButton::toggled, this, [this, handler, i](bool chosen) {
+                if (chosen)
+                    (this->*handler)(i);
+            });
         }
         row->addStretch();
     };
@@ -197,7 +204,6 @@ void frmEventStats::Form_Load() {
     centre();
     // The first option of the tab order takes the focus when the screen shows, and is chosen.
     optEvType[0]->setChecked(true);
-    optEvType_Click(0);
     optEvType[0]->setFocus();
 }
 
@@ -211,10 +217,9 @@ void frmEventStats::Reset_Form() {
     fraSyncPDA->setVisible(true);
     fraSyncPDA->setEnabled(true);
     optSync[No]->setChecked(true);
-    optSync_Click(No);
     fraFilterOpt->setEnabled(true);
+    // Already chosen, filter "No" has nothing left to undo.
     optFilter[No]->setChecked(true);
-    optFilter_Click(No);
     fraFilter->setEnabled(false);
     uncheck(chkDate);
     uncheck(chkEvent);

@@ -220,6 +220,10 @@ TEST_F(frmEventStatsTest, OptionRules) {
          {syncYes, filterYes, dateBox, typeFrom, eventBox, choose(3), filterNo},
          "type All Events | sync on | filter off | date off off | from off '' | to off '' | "
          "event off off | list off [] | name ''"},
+        {"choosing the chosen filter and type again changes nothing",
+         {optType(1), filterYes, dateBox, typeFrom, eventBox, choose(0), filterYes, optType(1)},
+         "type League | sync off | filter on | date on on | from on '1/1/2006' | to on '" + today +
+             "' | event on on | list on [" + leagueNames + "] | name 'Mixer League'"},
         {"filter Yes again after No: the date boxes stay disabled",
          {filterYes, dateBox, filterNo, filterYes},
          "type All Events | sync off | filter on | date off on | from off '' | to off '' | "
