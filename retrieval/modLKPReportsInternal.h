@@ -59,6 +59,9 @@ struct ReportAccumulators {
     double OpenPct = 0;
 
     qint16 FirstBallAvg = 0;
+    // The counts behind FirstBallAvg: balls thrown at a full rack, and the pins they felled.
+    qint32 FirstBalls = 0;
+    qint32 FirstBallPins = 0;
     qint32 SinglePinAttempts = 0;
     qint32 SinglePinConversions = 0;
     qint32 SinglePinPerGame = 0;

@@ -341,6 +341,8 @@ bool Build_Sp_Sum(ReportAccumulators& acc) {
             }
             RptFrameRs.close();
         });
+        acc.FirstBalls = firstBalls;
+        acc.FirstBallPins = firstBallPins;
         acc.SinglePinAttempts = attempts;
         acc.SinglePinConversions = conversions;
         qint32 games = 0;
