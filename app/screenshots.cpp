@@ -14,6 +14,8 @@
 #include "platform/Recordset.h"
 #include "platform/Screen.h"
 #include "recording/frmFrame.h"
+#include "retrieval/frmSearchEvents.h"
+#include "retrieval/frmSearchGames.h"
 #include "shell/LKP_Globals.h"
 
 namespace {
@@ -175,6 +177,48 @@ Screen* framePinfall() {
     return f;
 }
 
+// A search over the main menu with its first rows filled in as the user would.
+template <class Search>
+Search* openSearch(const QString& name) {
+    Screens::load(QStringLiteral("frmMain"));
+    Screens::hide(QStringLiteral("frmMain"));
+    auto* f = Screens::load<Search>(name);
+    f->showActive();
+    return f;
+}
+
+void fillCriterion(SearchScreen* f, std::vector<QComboBox*>& fields, int r, const QString& field,
+                   const QString& op, const QString& value) {
+    fields[r]->setCurrentIndex(fields[r]->findText(field));
+    f->fieldChosen(r);
+    QComboBox* ops = f->findChildren<QComboBox*>(QStringLiteral("cboSearchOp"))[r];
+    ops->setCurrentIndex(ops->findText(op));
+    f->cboSearchOp_Click(r);
+    f->findChildren<TextBox*>(QStringLiteral("txtSearchVal"))[r]->setText(value);
+    f->txtSearchVal_LostFocus(r);
+}
+
+Screen* searchEvents() {
+    auto* f = openSearch<frmSearchEvents>(QStringLiteral("frmSearchEvents"));
+    fillCriterion(f, f->cboListField, 0, QStringLiteral("Event Name"), QStringLiteral("contains"),
+                  QStringLiteral("Mix"));
+    f->chkCriteria[0]->click();
+    f->optAnd[0]->click();
+    fillCriterion(f, f->cboListField, 1, QStringLiteral("Series Average"),
+                  QStringLiteral("is greater than"), QStringLiteral("180.5"));
+    f->chkCriteria[1]->click();
+    return f;
+}
+
+Screen* searchGames() {
+    auto* f = openSearch<frmSearchGames>(QStringLiteral("frmSearchGames"));
+    fillCriterion(f, f->cboSearchFld, 0, QStringLiteral("Lane Pair"), QStringLiteral("is"),
+                  QStringLiteral("7-8"));
+    f->chkCriteria->click();
+    f->optOr->click();
+    return f;
+}
+
 struct Shot {
     QString file;
     std::function<Screen*()> open;  // opens the screen as a user would see it
@@ -198,6 +242,8 @@ QList<Shot> shots() {
         {QStringLiteral("frame-pinfall-scored"),
          [] { return openFrames(QStringLiteral("P"), 10, 10); }},
         {QStringLiteral("frame-linescore"), [] { return openFrames(QStringLiteral("L"), 10, 10); }},
+        {QStringLiteral("search-events"), searchEvents},
+        {QStringLiteral("search-games"), searchGames},
     };
 }
 
