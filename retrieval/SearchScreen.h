@@ -119,8 +119,6 @@ private:
     void buildMenus();
     // The value box refused its text: the event type's and the date's rule.
     void refuseValue(int r, const QString& message);
-    // Opens the list on the rows found; false when a missing row sent the screen back.
-    bool handOver(bool& missingRow);
     void missingRowGoBack();
     // Empties a list and leaves nothing selected.
     static void emptyList(QComboBox* list);
