@@ -106,7 +106,7 @@ void frmEventList::buildControls() {
 
     Forms::tabOrder({dgdEventList, cmdGetRecord, cmdDelRecord, cmdPrevious, cmdMain, cmdExit,
                      optRpType[0], optRpType[1], optSyncPDA[0], optSyncPDA[1]});
-    resize(820, 440);
+    resize(960, 440);
 }
 
 void frmEventList::setUpGrid() {
@@ -129,7 +129,6 @@ void frmEventList::setUpGrid() {
     dgdEventList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dgdEventList->verticalHeader()->setDefaultSectionSize(22);
     dgdEventList->horizontalHeader()->setStretchLastSection(true);
-    dgdEventList->setColumnWidth(Name, 200);
 }
 
 void frmEventList::showGrid() {
@@ -137,6 +136,7 @@ void frmEventList::showGrid() {
     // A grid loaded anew shows every column again until told otherwise.
     for (Column hidden : {Key, Comment, Recorded})
         dgdEventList->setColumnHidden(hidden, true);
+    dgdEventList->resizeColumnsToContents();
 }
 
 void frmEventList::buildMenus() {

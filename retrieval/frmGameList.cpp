@@ -113,8 +113,6 @@ void frmGameList::setUpGrid() {
     dgdEventList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dgdEventList->verticalHeader()->setDefaultSectionSize(22);
     dgdEventList->horizontalHeader()->setStretchLastSection(true);
-    dgdEventList->setColumnWidth(GameNum, 120);
-    dgdEventList->setColumnWidth(LanePair, 120);
 }
 
 void frmGameList::showGrid() {
@@ -122,6 +120,7 @@ void frmGameList::showGrid() {
     // A grid loaded anew shows every column again until told otherwise.
     for (Column hidden : {Session, LeftLane, RightLane, LaneCond, Comment, Hand, Frames})
         dgdEventList->setColumnHidden(hidden, true);
+    dgdEventList->resizeColumnsToContents();
 }
 
 void frmGameList::buildMenus() {

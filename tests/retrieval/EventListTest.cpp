@@ -315,6 +315,11 @@ TEST_F(EventListTest, MenusCaptionsAndTabOrder) {
     for (int i = 0; i + 1 < tabs.size(); ++i)
         EXPECT_EQ(nextTabStop(tabs[i]), tabs[i + 1]) << qPrintable(tabs[i]->objectName());
 
+    f->mnuLKPHelp->trigger();
+    EXPECT_EQ(dialogs_->helpTopics(), std::vector<int>{0});
+    f->mnuAbout->trigger();
+    EXPECT_TRUE(Screens::isLoaded("frmAbout"));
+
     // The menu's navigation items run their buttons: Exit asks and stays on No, Main Menu
     // leaves for a fresh main menu.
     dialogs_->expectBox("Confirm - Exit", MsgAnswer::No, "Exit Lanekeep?")

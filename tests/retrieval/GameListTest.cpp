@@ -161,6 +161,24 @@ TEST_F(GameListTest, FewerThanTenFramesKeepTenPlacesInTheLineScore) {
     EXPECT_EQ(lines.count("*"), 3);
 }
 
+TEST_F(GameListTest, RowsPastTheTenthArePrintedWithoutABox) {
+    leagueNight();
+    sql("INSERT INTO tblFrameInfo (fldSessionNum, fldGameNum, fldFrameNum, fldFirstBallRes, "
+        "fldSecondBallRes, fldFillBallRes) VALUES (?, 1, 11, '9', '', '')",
+        {session});
+    frmGameList* f = openList(2);
+    dialogs_->clear();
+    const QString path = chooseFile("Eleven rows.txt");
+    dialogs_->expectBox("Report Ready");
+    expectListMessage(2);
+    retrieve(f, 0);
+    EXPECT_EQ(dialogs_->pending(), 0);
+    const QStringList lines = TextFile::readAllLines(path);
+    EXPECT_EQ(lines.count("*"), 11);
+    EXPECT_TRUE(lines.contains("9\t\t\t\t"));
+    EXPECT_EQ(lines.last(), "X\t7/\t81\tX\t9/\t62\tX\t90\t9/\tX8/\t");
+}
+
 TEST_F(GameListTest, LineScoreMarksAreRebuiltFromTheBallResults) {
     struct Case {
         const char *first, *second, *fill;
@@ -271,6 +289,10 @@ TEST_F(GameListTest, MenusCaptionsAndTabOrder) {
     for (int i = 0; i + 1 < tabs.size(); ++i)
         EXPECT_EQ(nextTabStop(tabs[i]), tabs[i + 1]) << qPrintable(tabs[i]->objectName());
 
+    f->mnuLKPHelp->trigger();
+    EXPECT_EQ(dialogs_->helpTopics(), std::vector<int>{0});
+    f->mnuAbout->trigger();
+    EXPECT_TRUE(Screens::isLoaded("frmAbout"));
     dialogs_->expectBox("Return - Previous Screen", MsgAnswer::No)
         .expectBox("Return - Main Menu", MsgAnswer::Yes, "Return to main menu?");
     f->mnuPrevious->trigger();

@@ -20,22 +20,22 @@ public:
     DataControl adoLKPEvent;
 };
 
+// Registers the stand-in under the search's name and loads it, hidden, over a hidden main menu,
+// holding `query` as its result, as a search that found rows leaves itself under its list.
+inline StandInSearch* searchFound(const QString& name, const QString& query,
+                                  const QVariantList& values = {}) {
+    Screens::registerScreen(name, [name] { return new StandInSearch(name); });
+    Screens::load(QStringLiteral("frmMain"));
+    Screens::hide(QStringLiteral("frmMain"));
+    auto* search = Screens::load<StandInSearch>(name);
+    search->adoLKPEvent.setRecordSource(query, values);
+    search->hide();
+    lkp.EntryMode = EntryModes::Reports;
+    return search;
+}
+
 class ListTest : public LanekeepTest {
 protected:
-    // Registers the stand-in under the search's name and loads it, hidden, over a hidden main
-    // menu, holding `query` as its result.
-    StandInSearch* searchFound(const QString& name, const QString& query,
-                               const QVariantList& values = {}) {
-        Screens::registerScreen(name, [name] { return new StandInSearch(name); });
-        Screens::load(QStringLiteral("frmMain"));
-        Screens::hide(QStringLiteral("frmMain"));
-        auto* search = Screens::load<StandInSearch>(name);
-        search->adoLKPEvent.setRecordSource(query, values);
-        search->hide();
-        lkp.EntryMode = EntryModes::Reports;
-        return search;
-    }
-
     // The visible cells of a grid, row by row, joined by "|".
     static QStringList shownRows(const QTableView* grid) {
         QStringList rows;
