@@ -219,104 +219,103 @@ Screen* searchGames() {
     f->chkCriteria->click();
     f->optOr->click();
     return f;
-    // Two more events beside the sample league night, for the lists.
-    qint32 sampleEvents() {
-        const qint32 key = sampleEvent();
-        Recordset event(QStringLiteral("SELECT * FROM tblEventInfo"));
-        const struct {
-            const char *name, *type, *center;
-            QDate date;
-            int games, total;
-        } more[] = {{"City Classic", "TOURNAMENT", "Sunset Bowl", QDate(2006, 1, 7), 4, 771},
-                    {"Sunday Practice", "PRACTICE", "O'Neil Lanes", QDate(2006, 3, 19), 2, 355}};
-        for (const auto& m : more) {
-            event.addNew();
-            event.setField(QStringLiteral("fldEventName"), QString::fromLatin1(m.name));
-            event.setField(QStringLiteral("fldDateBowled"), m.date);
-            event.setField(QStringLiteral("fldEventType"), QString::fromLatin1(m.type));
-            event.setField(QStringLiteral("fldCenterName"), QString::fromLatin1(m.center));
-            event.setField(QStringLiteral("fldNumGames"), m.games);
-            event.setField(QStringLiteral("fldGmsRecorded"), m.games);
-            event.setField(QStringLiteral("fldSeriesTot"), m.total);
-            event.setField(QStringLiteral("fldSeriesAvg"), double(m.total) / m.games);
-            event.setField(QStringLiteral("fldHHRecordID"), QStringLiteral("NONE"));
-            event.update();
-        }
-        return key;
-    }
+}
 
-    // A list in report mode over its search, when the search screen is there to hold the query.
-    Screen* listOverSearch(const QString& list, const QString& search, const QString& query) {
-        sampleEvents();
-        Screens::load(QStringLiteral("frmMain"));
-        Screens::hide(QStringLiteral("frmMain"));
+// Two more events beside the sample league night, for the lists; the earlier shots' copies of
+// the league night are removed first.
+qint32 sampleEvents() {
+    for (const char* table : {"tblFrameInfo", "tblGameInfo", "tblEventInfo"})
+        Database::execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    const qint32 key = sampleEvent();
+    Recordset event(QStringLiteral("SELECT * FROM tblEventInfo"));
+    const struct {
+        const char *name, *type, *center;
+        QDate date;
+        int games, total;
+    } more[] = {{"City Classic", "TOURNAMENT", "Sunset Bowl", QDate(2006, 1, 7), 4, 771},
+                {"Sunday Practice", "PRACTICE", "O'Neil Lanes", QDate(2006, 3, 19), 2, 355}};
+    for (const auto& m : more) {
+        event.addNew();
+        event.setField(QStringLiteral("fldEventName"), QString::fromLatin1(m.name));
+        event.setField(QStringLiteral("fldDateBowled"), m.date);
+        event.setField(QStringLiteral("fldEventType"), QString::fromLatin1(m.type));
+        event.setField(QStringLiteral("fldCenterName"), QString::fromLatin1(m.center));
+        event.setField(QStringLiteral("fldNumGames"), m.games);
+        event.setField(QStringLiteral("fldGmsRecorded"), m.games);
+        event.setField(QStringLiteral("fldSeriesTot"), m.total);
+        event.setField(QStringLiteral("fldSeriesAvg"), double(m.total) / m.games);
+        event.setField(QStringLiteral("fldHHRecordID"), QStringLiteral("NONE"));
+        event.update();
+    }
+    return key;
+}
+
+// A list in report mode over its search, when the search screen is there to hold the query.
+Screen* listOverSearch(const QString& list, const QString& search, const QString& query) {
+    sampleEvents();
+    Screens::load(QStringLiteral("frmMain"));
+    Screens::hide(QStringLiteral("frmMain"));
+    lkp.EntryMode = EntryModes::Reports;
+    if (Screens::isRegistered(search)) {
+        Screen* s = Screens::load(search);
+        if (auto* source = dynamic_cast<SearchResultSource*>(s))
+            source->resultControl().setRecordSource(query);
+        s->hide();
         lkp.EntryMode = EntryModes::Reports;
-        if (Screens::isRegistered(search)) {
-            Screen* s = Screens::load(search);
-            if (auto* source = dynamic_cast<SearchResultSource*>(s))
-                source->resultControl().setRecordSource(query);
-            s->hide();
-            lkp.EntryMode = EntryModes::Reports;
-        }
-        Screen* shown = Screens::show(list);
-        if (auto* grid = shown->findChild<QTableView*>(QStringLiteral("dgdEventList")))
-            grid->selectRow(0);
-        return shown;
     }
+    Screen* shown = Screens::show(list);
+    if (auto* grid = shown->findChild<QTableView*>(QStringLiteral("dgdEventList")))
+        grid->selectRow(0);
+    return shown;
+}
 
-    struct Shot {
-        QString file;
-        std::function<Screen*()> open;  // opens the screen as a user would see it
+struct Shot {
+    QString file;
+    std::function<Screen*()> open;  // opens the screen as a user would see it
+};
+
+QList<Shot> shots() {
+    return {
+        {QStringLiteral("main-menu"), [] { return Screens::show(QStringLiteral("frmMain")); }},
+        {QStringLiteral("about"),
+         [] {
+             Screens::show(QStringLiteral("frmMain"));
+             return Screens::load(QStringLiteral("frmAbout"));
+         }},
+        {QStringLiteral("database-tools"),
+         [] { return Screens::show(QStringLiteral("frmDBTools")); }},
+        {QStringLiteral("event"),
+         [] { return openOverMain(QStringLiteral("frmEvent"), EntryModes::Edit, sampleEvent()); }},
+        {QStringLiteral("game"),
+         [] { return openOverMain(QStringLiteral("frmGame"), EntryModes::Edit, sampleEvent()); }},
+        {QStringLiteral("frame-pinfall"), framePinfall},
+        {QStringLiteral("frame-pinfall-scored"),
+         [] { return openFrames(QStringLiteral("P"), 10, 10); }},
+        {QStringLiteral("frame-linescore"), [] { return openFrames(QStringLiteral("L"), 10, 10); }},
+        {QStringLiteral("search-events"), searchEvents},
+        {QStringLiteral("search-games"), searchGames},
+        {QStringLiteral("event-list"),
+         [] {
+             sampleEvents();
+             Screen* s = openOverMain(QStringLiteral("frmEventList"), EntryModes::Edit, 0);
+             s->showActive();
+             return s;
+         }},
+        {QStringLiteral("event-list-report"),
+         [] {
+             return listOverSearch(QStringLiteral("frmEventList"),
+                                   QStringLiteral("frmSearchEvents"),
+                                   QStringLiteral("SELECT * FROM tblEventInfo ORDER BY "
+                                                  "fldDateBowled"));
+         }},
+        {QStringLiteral("game-list"),
+         [] {
+             return listOverSearch(QStringLiteral("frmGameList"), QStringLiteral("frmSearchGames"),
+                                   QStringLiteral("SELECT * FROM tblGameInfo ORDER BY "
+                                                  "fldSessionNum, fldGameNum"));
+         }},
     };
-
-    QList<Shot> shots() {
-        return {
-            {QStringLiteral("main-menu"), [] { return Screens::show(QStringLiteral("frmMain")); }},
-            {QStringLiteral("about"),
-             [] {
-                 Screens::show(QStringLiteral("frmMain"));
-                 return Screens::load(QStringLiteral("frmAbout"));
-             }},
-            {QStringLiteral("database-tools"),
-             [] { return Screens::show(QStringLiteral("frmDBTools")); }},
-            {QStringLiteral("event"),
-             [] {
-                 return openOverMain(QStringLiteral("frmEvent"), EntryModes::Edit, sampleEvent());
-             }},
-            {QStringLiteral("game"),
-             [] {
-                 return openOverMain(QStringLiteral("frmGame"), EntryModes::Edit, sampleEvent());
-             }},
-            {QStringLiteral("frame-pinfall"), framePinfall},
-            {QStringLiteral("frame-pinfall-scored"),
-             [] { return openFrames(QStringLiteral("P"), 10, 10); }},
-            {QStringLiteral("frame-linescore"),
-             [] { return openFrames(QStringLiteral("L"), 10, 10); }},
-            {QStringLiteral("search-events"), searchEvents},
-            {QStringLiteral("search-games"), searchGames},
-            {QStringLiteral("event-list"),
-             [] {
-                 sampleEvents();
-                 Screen* s = openOverMain(QStringLiteral("frmEventList"), EntryModes::Edit, 0);
-                 s->showActive();
-                 return s;
-             }},
-            {QStringLiteral("event-list-report"),
-             [] {
-                 return listOverSearch(QStringLiteral("frmEventList"),
-                                       QStringLiteral("frmSearchEvents"),
-                                       QStringLiteral("SELECT * FROM tblEventInfo ORDER BY "
-                                                      "fldDateBowled"));
-             }},
-            {QStringLiteral("game-list"),
-             [] {
-                 return listOverSearch(QStringLiteral("frmGameList"),
-                                       QStringLiteral("frmSearchGames"),
-                                       QStringLiteral("SELECT * FROM tblGameInfo ORDER BY "
-                                                      "fldSessionNum, fldGameNum"));
-             }},
-        };
-    }
+}
 
 }  // namespace
 

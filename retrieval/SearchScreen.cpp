@@ -432,7 +432,9 @@ void SearchScreen::cmdSearch_Click() {
         missingRowGoBack();
         return;
     }
-    err([&] { Screens::show(design_.listScreen); });
+    // A list that went back by itself while loading is not to be loaded again.
+    if (Screens::isLoaded(design_.listScreen))
+        err([&] { Screens::show(design_.listScreen); });
 }
 
 // ---- Commands ----
