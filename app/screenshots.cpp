@@ -2,6 +2,7 @@
 // layout can be looked at without a display:  lanekeep-screens [output folder]
 #include <QApplication>
 #include <QDir>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -14,7 +15,10 @@
 #include "platform/Recordset.h"
 #include "platform/Screen.h"
 #include "recording/frmFrame.h"
+#include "retrieval/SearchHandOver.h"
 #include "retrieval/frmEventStats.h"
+#include "retrieval/frmSearchEvents.h"
+#include "retrieval/frmSearchGames.h"
 #include "shell/LKP_Globals.h"
 
 namespace {
@@ -191,6 +195,96 @@ Screen* eventStatistics() {
     return stats;
 }
 
+// A search over the main menu with its first rows filled in as the user would.
+template <class Search>
+Search* openSearch(const QString& name) {
+    Screens::load(QStringLiteral("frmMain"));
+    Screens::hide(QStringLiteral("frmMain"));
+    auto* f = Screens::load<Search>(name);
+    f->showActive();
+    return f;
+}
+
+void fillCriterion(SearchScreen* f, std::vector<QComboBox*>& fields, int r, const QString& field,
+                   const QString& op, const QString& value) {
+    fields[r]->setCurrentIndex(fields[r]->findText(field));
+    f->fieldChosen(r);
+    QComboBox* ops = f->findChildren<QComboBox*>(QStringLiteral("cboSearchOp"))[r];
+    ops->setCurrentIndex(ops->findText(op));
+    f->cboSearchOp_Click(r);
+    f->findChildren<TextBox*>(QStringLiteral("txtSearchVal"))[r]->setText(value);
+    f->txtSearchVal_LostFocus(r);
+}
+
+Screen* searchEvents() {
+    auto* f = openSearch<frmSearchEvents>(QStringLiteral("frmSearchEvents"));
+    fillCriterion(f, f->cboListField, 0, QStringLiteral("Event Name"), QStringLiteral("contains"),
+                  QStringLiteral("Mix"));
+    f->chkCriteria[0]->click();
+    f->optAnd[0]->click();
+    fillCriterion(f, f->cboListField, 1, QStringLiteral("Series Average"),
+                  QStringLiteral("is greater than"), QStringLiteral("180.5"));
+    f->chkCriteria[1]->click();
+    return f;
+}
+
+Screen* searchGames() {
+    auto* f = openSearch<frmSearchGames>(QStringLiteral("frmSearchGames"));
+    fillCriterion(f, f->cboSearchFld, 0, QStringLiteral("Lane Pair"), QStringLiteral("is"),
+                  QStringLiteral("7-8"));
+    f->chkCriteria->click();
+    f->optOr->click();
+    return f;
+}
+
+// Two more events beside the sample league night, for the lists; the earlier shots' copies of
+// the league night are removed first.
+qint32 sampleEvents() {
+    for (const char* table : {"tblFrameInfo", "tblGameInfo", "tblEventInfo"})
+        Database::execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    const qint32 key = sampleEvent();
+    Recordset event(QStringLiteral("SELECT * FROM tblEventInfo"));
+    const struct {
+        const char *name, *type, *center;
+        QDate date;
+        int games, total;
+    } more[] = {{"City Classic", "TOURNAMENT", "Sunset Bowl", QDate(2006, 1, 7), 4, 771},
+                {"Sunday Practice", "PRACTICE", "O'Neil Lanes", QDate(2006, 3, 19), 2, 355}};
+    for (const auto& m : more) {
+        event.addNew();
+        event.setField(QStringLiteral("fldEventName"), QString::fromLatin1(m.name));
+        event.setField(QStringLiteral("fldDateBowled"), m.date);
+        event.setField(QStringLiteral("fldEventType"), QString::fromLatin1(m.type));
+        event.setField(QStringLiteral("fldCenterName"), QString::fromLatin1(m.center));
+        event.setField(QStringLiteral("fldNumGames"), m.games);
+        event.setField(QStringLiteral("fldGmsRecorded"), m.games);
+        event.setField(QStringLiteral("fldSeriesTot"), m.total);
+        event.setField(QStringLiteral("fldSeriesAvg"), double(m.total) / m.games);
+        event.setField(QStringLiteral("fldHHRecordID"), QStringLiteral("NONE"));
+        event.update();
+    }
+    return key;
+}
+
+// A list in report mode over its search, when the search screen is there to hold the query.
+Screen* listOverSearch(const QString& list, const QString& search, const QString& query) {
+    sampleEvents();
+    Screens::load(QStringLiteral("frmMain"));
+    Screens::hide(QStringLiteral("frmMain"));
+    lkp.EntryMode = EntryModes::Reports;
+    if (Screens::isRegistered(search)) {
+        Screen* s = Screens::load(search);
+        if (auto* source = dynamic_cast<SearchResultSource*>(s))
+            source->resultControl().setRecordSource(query);
+        s->hide();
+        lkp.EntryMode = EntryModes::Reports;
+    }
+    Screen* shown = Screens::show(list);
+    if (auto* grid = shown->findChild<QTableView*>(QStringLiteral("dgdEventList")))
+        grid->selectRow(0);
+    return shown;
+}
+
 struct Shot {
     QString file;
     std::function<Screen*()> open;  // opens the screen as a user would see it
@@ -220,6 +314,28 @@ QList<Shot> shots() {
              return Screens::show(QStringLiteral("frmReports"));
          }},
         {QStringLiteral("event-statistics"), eventStatistics},
+        {QStringLiteral("search-events"), searchEvents},
+        {QStringLiteral("search-games"), searchGames},
+        {QStringLiteral("event-list"),
+         [] {
+             sampleEvents();
+             Screen* s = openOverMain(QStringLiteral("frmEventList"), EntryModes::Edit, 0);
+             s->showActive();
+             return s;
+         }},
+        {QStringLiteral("event-list-report"),
+         [] {
+             return listOverSearch(QStringLiteral("frmEventList"),
+                                   QStringLiteral("frmSearchEvents"),
+                                   QStringLiteral("SELECT * FROM tblEventInfo ORDER BY "
+                                                  "fldDateBowled"));
+         }},
+        {QStringLiteral("game-list"),
+         [] {
+             return listOverSearch(QStringLiteral("frmGameList"), QStringLiteral("frmSearchGames"),
+                                   QStringLiteral("SELECT * FROM tblGameInfo ORDER BY "
+                                                  "fldSessionNum, fldGameNum"));
+         }},
     };
 }
 

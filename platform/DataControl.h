@@ -39,6 +39,9 @@ public:
     // Per-column display format: decimals for numbers (-1 leaves the value as it is).
     void setColumnDecimals(int column, int decimals);
     void setHeader(int column, const QString& text);
+    // Binds the grid's columns, by position, to these fields of the rows (whatever order the
+    // query gives them); without it the columns are those of the query.
+    void setColumnFields(const QStringList& fields);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,4 +53,6 @@ private:
     DataControl* control_ = nullptr;
     QHash<int, int> decimals_;
     QHash<int, QString> headers_;
+    QStringList fields_;
+    int sourceColumn(int column) const;
 };
