@@ -92,7 +92,7 @@ void frmDBTools::cmdDBCheck_Click() {
         MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Database Check"), MsgDefault::First);
     if (answer != MsgAnswer::Yes)
         return;
-    Hourglass hourglass;
+    Hourglass hourglass(this);
     DB_Check();
 }
 
@@ -124,8 +124,11 @@ void frmDBTools::mnuFileOpen_Click() {
         }
         err([&] {
             if (!dialogs().startEditor(*file))
-                throw AppError(ErrNum::FileNotFound,
-                               QStringLiteral("File not found: no text editor could be started"));
+                throw AppError(
+                    ErrNum::FileNotFound,
+                    QStringLiteral("No text editor could be started for %1: the desktop has no "
+                                   "program that opens text files (xdg-open is missing)")
+                        .arg(QDir::toNativeSeparators(*file)));
         });
         return;
     }
