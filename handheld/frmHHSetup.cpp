@@ -40,15 +40,22 @@ QList<frmHHSetup::Volume> mountedVolumes() {
     return out;
 }
 
-// The characters of a text that Windows-1252 has no byte for, each once, in order.
-QString charactersOutsideCp1252(const QString& text) {
-    QString out;
+// The characters of a folder name that the configuration file cannot hold, each once, in order:
+// those Windows-1252 has no byte for, and control characters such as a line break, which would
+// split the setting's line. Control characters are named by their code (U+000A).
+QString charactersTheFileCannotHold(const QString& text) {
+    QStringList out;
     for (char32_t c : text.toUcs4()) {
         const QString one = QString::fromUcs4(&c, 1);
-        if (Cp1252::decode(Cp1252::encode(one)) != one && !out.contains(one))
-            out += one;
+        const bool control = c < 0x20 || c == 0x7F;
+        if (!control && Cp1252::decode(Cp1252::encode(one)) == one)
+            continue;
+        const QString shown =
+            control ? QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper() : one;
+        if (!out.contains(shown))
+            out << shown;
     }
-    return out;
+    return out.join(QLatin1Char(' '));
 }
 
 }  // namespace
@@ -297,7 +304,7 @@ void frmHHSetup::setSaveEnabled(bool enabled) {
 }
 
 bool frmHHSetup::folderCanBeStored(const QString& folder) {
-    const QString refused = charactersOutsideCp1252(folder);
+    const QString refused = charactersTheFileCannotHold(folder);
     if (refused.isEmpty())
         return true;
     msgBox(QStringLiteral("The folder name holds characters that the configuration file cannot "

@@ -171,15 +171,16 @@ TEST_F(frmHHSetupTest, PocketPCAnsweredNoLeavesTheFileButKeepsTheTypeInEffect) {
     EXPECT_EQ(lkp.HHSyncDir, QStringLiteral("C:\\Palm\\Caf\u00e9 User\\"));
 }
 
-TEST_F(frmHHSetupTest, FolderNameOutsideWindows1252IsRefusedBeforeAnythingIsAsked) {
+TEST_F(frmHHSetupTest, FolderNameTheFileCannotHoldIsRefusedBeforeAnythingIsAsked) {
     configure("Palm", in("Palm/JSmith"));
     const QByteArray before = bytesOf(configPath());
     const struct {
         const char16_t* folder;
         const char16_t* refused;
     } cases[] = {{u"/media/Sync \u03a9", u"\u03a9"},
-                 {u"/media/\u540c\u6b65/\u540c", u"\u540c\u6b65"},
-                 {u"/media/bowling \U0001F3B3", u"\U0001F3B3"}};
+                 {u"/media/\u540c\u6b65/\u540c", u"\u540c \u6b65"},
+                 {u"/media/bowling \U0001F3B3", u"\U0001F3B3"},
+                 {u"/media/two\nlines\u03a9", u"U+000A \u03a9"}};
     frmHHSetup* f = open();
     for (const auto& c : cases) {
         const QString folder = QString::fromUtf16(c.folder);
