@@ -2,13 +2,16 @@
 // layout can be looked at without a display:  lanekeep-screens [output folder]
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
 
 #include "app/AllScreens.h"
+#include "handheld/frmHHSetup.h"
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -285,6 +288,35 @@ Screen* listOverSearch(const QString& list, const QString& search, const QString
     return shown;
 }
 
+// A fixed folder standing for the handheld's volume, so that the picture does not depend on
+// the machine's mounts.
+QString handheldVolume() {
+    return QDir::tempPath() + QStringLiteral("/Lanekeep Handheld");
+}
+
+// The handheld setup of a Palm that synchronises into its user's folder.
+Screen* handheldSetup() {
+    const QString root = handheldVolume();
+    for (const char* folder : {"Palm/JSmith", "Palm/Backup", "Pocket PC", "Reports"})
+        QDir(root).mkpath(QString::fromLatin1(folder));
+    frmHHSetup::setVolumeSource([root] {
+        return QList<frmHHSetup::Volume>{{root, QStringLiteral("HANDHELD")}};
+    });
+    lkp.HHType = QStringLiteral("Palm");
+    lkp.HHSyncDir = root + QStringLiteral("/Palm/JSmith");
+    Screens::load(QStringLiteral("frmMain"));
+    Screens::hide(QStringLiteral("frmMain"));
+    Screen* s = Screens::load(QStringLiteral("frmHHSetup"));
+    // The folder list reads its folders in the background.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 500) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return s;
+}
+
 struct Shot {
     QString file;
     std::function<Screen*()> open;  // opens the screen as a user would see it
@@ -336,6 +368,7 @@ QList<Shot> shots() {
                                    QStringLiteral("SELECT * FROM tblGameInfo ORDER BY "
                                                   "fldSessionNum, fldGameNum"));
          }},
+        {QStringLiteral("handheld-setup"), handheldSetup},
     };
 }
 
@@ -369,6 +402,7 @@ int main(int argc, char** argv) {
         Screens::unloadAll();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    QDir(handheldVolume()).removeRecursively();
     Database::close();
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "handheld/HandheldScreens.h"
 
+#include "handheld/frmHHSetup.h"
 #include "platform/Screen.h"
 
-void registerHandheldScreens() {}
+void registerHandheldScreens() {
+    Screens::registerScreen(QStringLiteral("frmHHSetup"), [] { return new frmHHSetup; });
+}

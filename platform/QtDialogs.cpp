@@ -1,12 +1,12 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QUrl>
 #include <cstdlib>
 
 #include "platform/Database.h"
@@ -137,11 +137,10 @@ void QtDialogs::showHelp(int topic) {
 }
 
 bool QtDialogs::startEditor(const QString& path) {
-    // The desktop's own opener for text files, started without a shell and not waited for.
-    // The program reads no environment settings, so a terminal editor named there (which
-    // would run unseen without a terminal) is never chosen.
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    return !opener.isEmpty() && QProcess::startDetached(opener, {path});
+    // The desktop's own opener for the file's type (its portal, or xdg-open), which starts the
+    // user's text editor without a shell and without waiting for it. False when the desktop
+    // has no opener at all.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void QtDialogs::endProgram() {

@@ -60,8 +60,11 @@ void GameRecord::Drop_New_Game() {
     lkp.CurrentGameNum = qint16(lkp.CurrentGameNum - 1);
 }
 
-void GameRecord::Update_Game(const QString& laneCond, const QString& comment) {
-    ErrorScope err(QStringLiteral("Game Information, Update_Game."));
+bool GameRecord::Update_Game(const QString& laneCond, const QString& comment) {
+    // A game begun on the screen is added to the table by its first store, so a failure of that
+    // store is the failure of adding the game.
+    ErrorScope err(pendingNew_ ? QStringLiteral("Game Information, Add_Game.")
+                               : QStringLiteral("Game Information, Update_Game."));
     Recordset& rs = adoLKPGame.recordset();
     auto set = [&](const char* field, const QVariant& value) {
         err.retry([&] { rs.setField(QString::fromLatin1(field), value); });
@@ -83,6 +86,7 @@ void GameRecord::Update_Game(const QString& laneCond, const QString& comment) {
     set("fldScoreType", ScoreType);
     if (err.retry([&] { rs.update(); }))
         pendingNew_ = false;
+    return !err.failed();
 }
 
 GameValues GameRecord::Load_Game() {

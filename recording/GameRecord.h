@@ -28,8 +28,9 @@ public:
     void Add_Game();
     // Drops a pending new game and takes back its count and number.
     void Drop_New_Game();
-    // Writes the current game (the pending new one or the stored one) and stores it.
-    void Update_Game(const QString& laneCond, const QString& comment);
+    // Writes the current game (the pending new one or the stored one) and stores it; false when
+    // the store failed (the error box has been shown and a new game is still pending).
+    bool Update_Game(const QString& laneCond, const QString& comment);
     // Reads the current stored game; sets `CurrentGameNum`, the lanes, the codes and, for a
     // game with frames, `FrmsRecorded` and `AltLanes`.
     GameValues Load_Game();

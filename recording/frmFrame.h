@@ -165,12 +165,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab stop at both options of a Yes/No pair, whichever last had the focus.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();
     void buildMenus();
     QWidget* buildPinfallPanel(int ball);
     QWidget* buildLineScorePanel();
+    // The order in which a bowler enters a frame from the keyboard.
+    void setKeyboardOrder();
 
     bool pinfallMode() const;
     // The line-score box of a frame, or nullptr for a number that has no box.

@@ -229,10 +229,37 @@ void frmFrame::buildControls() {
     connect(txtLaneTgt, &TextBox::lostFocus, this, &frmFrame::txtLaneTgt_LostFocus);
     connect(txtComment, &TextBox::lostFocus, this, &frmFrame::txtComment_LostFocus);
 
-    setTabOrder(txtLaneNum, txtBallUsed);
-    setTabOrder(txtBallUsed, txtFootPos);
-    setTabOrder(txtFootPos, txtLaneTgt);
-    setTabOrder(txtLaneTgt, txtComment);
+    setKeyboardOrder();
+}
+
+void frmFrame::setKeyboardOrder() {
+    // The frame's boxes, then its marks (line-score games) or the panel of the ball being
+    // entered (Yes, No, the pins 1 to 10, Done), then Next Frame; disabled controls are passed
+    // over, so Tab runs through the ball that is open.
+    std::vector<QWidget*> order = {txtLaneNum, txtBallUsed, txtFootPos, txtLaneTgt, txtComment};
+    for (int i = 1; i <= 10; ++i)
+        order.push_back(txtCount[i]);
+    const struct {
+        QRadioButton *yes, *no;
+        const std::vector<QCheckBox*>& pins;
+        QPushButton* done;
+    } balls[] = {{optFirstYes, optFirstNo, chkFirstPinfall, cmdFirstDone},
+                 {optSecondYes, optSecondNo, chkSecondPinfall, cmdSecondDone},
+                 {optFillYes, optFillNo, chkFillPinfall, cmdFillDone}};
+    for (const auto& ball : balls) {
+        order.push_back(ball.yes);
+        order.push_back(ball.no);
+        for (int pin = 1; pin <= 10; ++pin)
+            order.push_back(ball.pins[pin]);
+        order.push_back(ball.done);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(cmdNextFrame), static_cast<QWidget*>(cmdResetPinfall),
+                       static_cast<QWidget*>(cmdPinfallHelp), static_cast<QWidget*>(cmdPrevFrame),
+                       static_cast<QWidget*>(cmdPrevious), static_cast<QWidget*>(cmdRetMain),
+                       static_cast<QWidget*>(cmdReset), static_cast<QWidget*>(cmdExit)})
+        order.push_back(w);
+    for (size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 QWidget* frmFrame::buildPinfallPanel(int ball) {
@@ -437,6 +464,25 @@ void frmFrame::buildMenus() {
     connect(mnuRetMain, &QAction::triggered, this, &frmFrame::cmdRetMain_Click);
     connect(mnuLKPHelp, &QAction::triggered, this, &frmFrame::mnuLKPHelp_Click);
     connect(mnuAbout, &QAction::triggered, this, &frmFrame::mnuAbout_Click);
+}
+
+bool frmFrame::focusNextPrevChild(bool next) {
+    QWidget* from = focusWidget();
+    if (!from)
+        return Screen::focusNextPrevChild(next);
+    // Qt lets only the selected (or last focused) option of an exclusive pair take the focus
+    // by Tab; here every enabled option is a stop of its own, in the order set above.
+    auto step = [next](QWidget* w) {
+        return next ? w->nextInFocusChain() : w->previousInFocusChain();
+    };
+    for (QWidget* w = step(from); w && w != from; w = step(w)) {
+        const bool stop = (w->focusPolicy() & Qt::TabFocus) || qobject_cast<QRadioButton*>(w);
+        if (stop && isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(this) && !w->focusProxy()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return Screen::focusNextPrevChild(next);
 }
 
 bool frmFrame::eventFilter(QObject* watched, QEvent* event) {

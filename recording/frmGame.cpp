@@ -294,8 +294,8 @@ bool frmGame::Update_Game() {
         return false;
     }
     record.GameScore = *score;
-    record.Update_Game(txtLaneCond->text(), txtComment->text());
-    return true;
+    // A game that could not be stored stays on screen rather than being passed by.
+    return record.Update_Game(txtLaneCond->text(), txtComment->text());
 }
 
 void frmGame::Load_Game() {

@@ -4,7 +4,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${LANEKEEP_BUILD:-$ROOT/build}"
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-dejavu-core clang-format xvfb xauth)
+          libbenchmark-dev fonts-dejavu-core clang-format xvfb xauth xdg-utils)
 
 install_missing() {
     local missing=()
@@ -19,7 +19,10 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Builds the given targets, or everything (the tests and benchmarks included) when none is given.
 build() {
     cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
-    cmake --build "$BUILD" -j "$(nproc)"
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build "$BUILD" -j "$(nproc)" "${targets[@]}"
 }

@@ -1,5 +1,6 @@
 #include "shell/OpenReport.h"
 
+#include <QDir>
 #include <optional>
 
 #include "platform/ErrorHandling.h"
@@ -15,8 +16,11 @@ void openReport(const FileDialogRequest& dialog, const QString& moduleLine) {
         }
         err([&] {
             if (!dialogs().startEditor(*file))
-                throw AppError(ErrNum::FileNotFound,
-                               QStringLiteral("File not found: no text editor could be started"));
+                throw AppError(
+                    ErrNum::FileNotFound,
+                    QStringLiteral("No text editor could be started for %1: the desktop has no "
+                                   "program that opens text files (xdg-open is missing)")
+                        .arg(QDir::toNativeSeparators(*file)));
         });
         return;
     }

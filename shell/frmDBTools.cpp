@@ -92,7 +92,7 @@ void frmDBTools::cmdDBCheck_Click() {
         MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Database Check"), MsgDefault::First);
     if (answer != MsgAnswer::Yes)
         return;
-    Hourglass hourglass;
+    Hourglass hourglass(this);
     DB_Check();
 }
 

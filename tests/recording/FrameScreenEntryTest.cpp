@@ -1,6 +1,39 @@
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "FrameScreenSupport.h"
 
 namespace {
+
+// The control that has the focus, a member of a control array with its index: "chkFirstPinfall(4)".
+QString focused(frmFrame* f) {
+    QWidget* w = f->focusWidget();
+    if (!w)
+        return QStringLiteral("(none)");
+    const QVariant index = w->property("index");
+    return index.isValid() ? QStringLiteral("%1(%2)").arg(w->objectName()).arg(index.toInt())
+                           : w->objectName();
+}
+
+// Presses and releases a key on the control that has the focus, as the keyboard does.
+void press(frmFrame* f, Qt::Key key) {
+    QWidget* target = f->focusWidget();
+    ASSERT_NE(target, nullptr);
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\t");
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QApplication::sendEvent(target, &up);
+}
+
+// Plays keys written as "Tab" or "Space", each followed by the control that must then have the
+// focus: {"Tab", "txtBallUsed"}.
+void walk(frmFrame* f, const std::vector<std::pair<const char*, const char*>>& keys) {
+    for (const auto& [key, then] : keys) {
+        press(f, QString(key) == "Tab" ? Qt::Key_Tab : Qt::Key_Space);
+        ASSERT_EQ(focused(f), QString::fromLatin1(then)) << "after " << key;
+    }
+}
 
 // Types a frame's marks and moves on.
 void typeMarks(frmFrame* f, const QString& marks) {
@@ -319,6 +352,64 @@ TEST_F(FrameScreenTest, AFrameRowDeletedMeanwhileOffersRetryThatOpensTheScreenAf
     EXPECT_NE(again, f);
     EXPECT_EQ(again->FrameNum, 2);  // the only stored frame left
     EXPECT_EQ(lkp.FramesRecorded, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameScreenTest, AFrameIsEnteredByTabAndSpaceAloneInTheBowlersOrder) {
+    addGameOnLanes7And8("P");
+    frmFrame* f = open();
+    ASSERT_EQ(focused(f), "txtLaneNum");
+    // Frame 1: No, pins 2, 4 and 5 left, Done; No, pin 4 left, Done; Next Frame.
+    walk(f,
+         {{"Tab", "txtBallUsed"},          {"Tab", "txtFootPos"},
+          {"Tab", "txtLaneTgt"},           {"Tab", "txtComment"},
+          {"Tab", "optFirstYes"},          {"Tab", "optFirstNo"},
+          {"Space", "optFirstNo"},         {"Tab", "chkFirstPinfall(1)"},
+          {"Tab", "chkFirstPinfall(2)"},   {"Space", "chkFirstPinfall(2)"},
+          {"Tab", "chkFirstPinfall(3)"},   {"Tab", "chkFirstPinfall(4)"},
+          {"Space", "chkFirstPinfall(4)"}, {"Tab", "chkFirstPinfall(5)"},
+          {"Space", "chkFirstPinfall(5)"}, {"Tab", "chkFirstPinfall(6)"},
+          {"Tab", "chkFirstPinfall(7)"},   {"Tab", "chkFirstPinfall(8)"},
+          {"Tab", "chkFirstPinfall(9)"},   {"Tab", "chkFirstPinfall(10)"},
+          {"Tab", "cmdFirstDone"},         {"Space", "optSecondYes"},  // Done closes the first ball
+          {"Tab", "optSecondNo"},          {"Space", "optSecondNo"},
+          {"Tab", "chkSecondPinfall(2)"},  // only the pins still standing
+          {"Tab", "chkSecondPinfall(4)"},  {"Space", "chkSecondPinfall(4)"},
+          {"Tab", "chkSecondPinfall(5)"},  {"Tab", "cmdSecondDone"},
+          {"Space", "cmdNextFrame"},  // no fill ball before the tenth
+          {"Space", "cmdNextFrame"}});
+    ASSERT_EQ(frameRows(), 1);
+    EXPECT_EQ(frameField(1, "fldFirstBallRes").toString(), "2-4-5");
+    EXPECT_EQ(frameField(1, "fldSecondBallRes").toString(), "4");
+    EXPECT_EQ(frameField(1, "fldFillBallRes").toString(), "");
+    EXPECT_EQ(frameField(1, "fldLineScore").toString(), "72");
+    EXPECT_EQ(frameField(1, "fldLaneBowled").toInt(), 7);
+    EXPECT_EQ(f->FrameNum, 2);
+
+    // The rest of the buttons, then round to frame 2, where Tab comes to Yes first although
+    // No had the focus last; a strike closes the panel and Tab goes on to Next Frame.
+    walk(f, {{"Tab", "cmdResetPinfall"},
+             {"Tab", "cmdPinfallHelp"},
+             {"Tab", "cmdPrevious"},  // Previous Frame is off while adding
+             {"Tab", "cmdRetMain"},
+             {"Tab", "cmdReset"},
+             {"Tab", "cmdExit"},
+             {"Tab", "txtLaneNum"},
+             {"Tab", "txtBallUsed"},
+             {"Tab", "txtFootPos"},
+             {"Tab", "txtLaneTgt"},
+             {"Tab", "txtComment"},
+             {"Tab", "optFirstYes"},
+             {"Space", "optFirstYes"},
+             {"Tab", "optFirstNo"},
+             {"Tab", "cmdNextFrame"},
+             {"Space", "cmdNextFrame"}});
+    EXPECT_EQ(frameField(2, "fldFirstBallRes").toString(), "X");
+    EXPECT_EQ(frameField(2, "fldLaneBowled").toInt(), 8);
+    EXPECT_EQ(frameField(2, "fldLineScore").toString(), "X");
 }
 
 }  // namespace

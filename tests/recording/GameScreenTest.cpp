@@ -135,6 +135,38 @@ TEST_F(GameScreenTest, NewGameStoredWithoutChangesHoldsTheDefaults) {
     EXPECT_FALSE(f->cmdPrevGame->isEnabled());
 }
 
+TEST_F(GameScreenTest, FailedStoreNamesAddGameForANewGameAndKeepsTheGameOnScreen) {
+    const qint32 e = eventWithGames(3, 0);
+    frmGame* f = openGame(e, EntryModes::Add);
+    sql("CREATE TRIGGER refuse_games BEFORE INSERT ON tblGameInfo "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    f->txtStartLane->setText("7");
+    dialogs_->expectBox("Database Error", MsgAnswer::OK, "Module: Game Information, Add_Game.");
+    f->cmdNextGame->click();
+    EXPECT_EQ(dialogs_->messages().back().icon, MsgIcon::Critical);
+    EXPECT_EQ(gameCount(e), 0);
+    EXPECT_EQ(f->txtGameNum->text(), "1 of 3");
+    EXPECT_EQ(lkp.GamesRecorded, 1);
+    EXPECT_EQ(lkp.CurrentGameNum, 1);
+
+    // Once the table takes it, the same game is stored and the next one begun.
+    sql("DROP TRIGGER refuse_games");
+    f->cmdNextGame->click();
+    EXPECT_EQ(gameRow(e, 1)["fldStartLane"].toInt(), 7);
+    EXPECT_EQ(f->txtGameNum->text(), "2 of 3");
+
+    // A stored game that fails to store again names Update_Game.
+    Screens::unloadAll();
+    processEvents();
+    const qint32 stored = eventWithGames(3, 2);
+    f = openGame(stored, EntryModes::Edit);
+    sql("CREATE TRIGGER refuse_changes BEFORE UPDATE ON tblGameInfo "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    dialogs_->expectBox("Database Error", MsgAnswer::OK, "Module: Game Information, Update_Game.");
+    f->cmdNextGame->click();
+    EXPECT_EQ(f->txtGameNum->text(), "1 of 3");
+}
+
 TEST_F(GameScreenTest, ScoreBoxIsReadByItsLeadingNumber) {
     struct Case {
         const char* typed;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 
 #include "LanekeepTest.h"
 #include "ShellTestSupport.h"
@@ -23,15 +24,23 @@ public:
     }
 };
 
-// Notes the pointer at the moment each box is shown.
+// Notes, at the moment each box is shown, the pointer over the screen and over a box that
+// opens over it (a program-wide pointer shows over both).
 class PointerWatch : public ScriptedDialogs {
 public:
+    explicit PointerWatch(QWidget* screen) : screen_(screen) {}
     int messageBox(const MessageBoxRequest& request) override {
-        const QCursor* pointer = QGuiApplication::overrideCursor();
-        pointers << (pointer ? pointer->shape() : Qt::ArrowCursor);
+        QMessageBox box(screen_);
+        const QCursor* everywhere = QGuiApplication::overrideCursor();
+        overScreen << (everywhere ? everywhere->shape() : screen_->cursor().shape());
+        overBox << (everywhere ? everywhere->shape() : box.cursor().shape());
         return ScriptedDialogs::messageBox(request);
     }
-    QList<Qt::CursorShape> pointers;
+    QList<Qt::CursorShape> overScreen;
+    QList<Qt::CursorShape> overBox;
+
+private:
+    QWidget* screen_;
 };
 
 class frmDBToolsTest : public LanekeepTest {
@@ -104,15 +113,18 @@ TEST_F(frmDBToolsTest, CheckButtonAndItsMenuTwinRunTheCheck) {
     EXPECT_TRUE(tools_->isVisible());
 }
 
-TEST_F(frmDBToolsTest, CheckRunsUnderTheHourglass) {
-    PointerWatch watch;
+TEST_F(frmDBToolsTest, CheckRunsUnderTheHourglassWhileItsBoxesShowTheNormalPointer) {
+    PointerWatch watch(tools_);
     watch.expectBox(QStringLiteral("Database Check"), MsgAnswer::Yes);
     watch.expectBox(QStringLiteral("No Events"));
     watch.expectBox(QStringLiteral("Check Complete"));
     tools_->cmdDBCheck->click();
-    EXPECT_EQ(watch.pointers,
+    EXPECT_EQ(watch.overScreen,
               (QList<Qt::CursorShape>{Qt::ArrowCursor, Qt::WaitCursor, Qt::WaitCursor}));
+    EXPECT_EQ(watch.overBox,
+              (QList<Qt::CursorShape>{Qt::ArrowCursor, Qt::ArrowCursor, Qt::ArrowCursor}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(tools_->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(frmDBToolsTest, StatisticsButtonAndItsMenuTwinShowTheBox) {
@@ -182,7 +194,9 @@ TEST_F(frmDBToolsTest, EditorThatCannotStartGivesTheCommonErrorBox) {
     NoEditor noEditor;
     noEditor.expectFile(QStringLiteral("/tmp/a.txt"));
     noEditor.expectBox(QStringLiteral("Database Error"), MsgAnswer::OK,
-                       "Module: DBTools, mnuFileOpen.");
+                       "Error: No text editor could be started for /tmp/a.txt: the desktop has "
+                       "no program that opens text files (xdg-open is missing)\nModule: "
+                       "DBTools, mnuFileOpen.");
     tools_->mnuFileOpen->trigger();
     EXPECT_EQ(noEditor.messages()[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(tools_->isVisible());
