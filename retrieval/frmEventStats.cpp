@@ -357,7 +357,7 @@ void frmEventStats::cmdGenReport_Click() {
     RptFileName = *file;
     bool written = false;
     err([&] {
-        Hourglass hourglass;
+        Hourglass hourglass(this);
         written = Write_Report(QStringLiteral("Statistics"), RptEventType, RptEventName, 0,
                                DateFrom, DateTo, RptFileName, SyncHH);
     });

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "LanekeepTest.h"
+#include "PointerWatch.h"
 #include "platform/DataFolder.h"
 #include "platform/Regional.h"
 #include "platform/Screen.h"
@@ -47,16 +48,6 @@ QStringList linesOf(const QString& path) {
 }
 
 // Notes the pointer at the moment each box is shown.
-class PointerWatch : public ScriptedDialogs {
-public:
-    int messageBox(const MessageBoxRequest& request) override {
-        const QCursor* pointer = QGuiApplication::overrideCursor();
-        pointers << (pointer ? pointer->shape() : Qt::ArrowCursor);
-        return ScriptedDialogs::messageBox(request);
-    }
-    QList<Qt::CursorShape> pointers;
-};
-
 class frmEventStatsTest : public LanekeepTest {
 protected:
     void SetUp() override {
@@ -392,14 +383,16 @@ TEST_F(frmEventStatsTest, SyncYesCopiesTheReportToTheHandheldFolder) {
     EXPECT_TRUE(QFileInfo::exists(lkp.HHSyncDir + "/copied.txt"));
 }
 
-TEST_F(frmEventStatsTest, FailedReportShowsOnlyTheWritersBoxUnderTheHourglass) {
-    PointerWatch watch;
+TEST_F(frmEventStatsTest, FailedReportShowsOnlyTheWritersBoxOverTheHourglass) {
+    PointerWatch watch(stats_);
     watch.expectFile(reportPath("missing/folder/stats.txt"));
     watch.expectBox(QStringLiteral("Database Error"), MsgAnswer::OK, "Write_Report");
     stats_->cmdGenReport->click();
     EXPECT_EQ(watch.titles(), QStringList{"Database Error"});
-    EXPECT_EQ(watch.pointers, QList<Qt::CursorShape>{Qt::WaitCursor});
+    EXPECT_EQ(watch.overScreen, QList<Qt::CursorShape>{Qt::WaitCursor});
+    EXPECT_EQ(watch.overBox, QList<Qt::CursorShape>{Qt::ArrowCursor});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(stats_->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(frmEventStatsTest, ResetPutsBackEveryOptionButTheEventType) {

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "LanekeepTest.h"
+#include "PointerWatch.h"
 #include "ShellTestSupport.h"
 #include "platform/DataFolder.h"
 #include "platform/Screen.h"
@@ -22,25 +23,6 @@ public:
         ScriptedDialogs::startEditor(path);
         return false;
     }
-};
-
-// Notes, at the moment each box is shown, the pointer over the screen and over a box that
-// opens over it (a program-wide pointer shows over both).
-class PointerWatch : public ScriptedDialogs {
-public:
-    explicit PointerWatch(QWidget* screen) : screen_(screen) {}
-    int messageBox(const MessageBoxRequest& request) override {
-        QMessageBox box(screen_);
-        const QCursor* everywhere = QGuiApplication::overrideCursor();
-        overScreen << (everywhere ? everywhere->shape() : screen_->cursor().shape());
-        overBox << (everywhere ? everywhere->shape() : box.cursor().shape());
-        return ScriptedDialogs::messageBox(request);
-    }
-    QList<Qt::CursorShape> overScreen;
-    QList<Qt::CursorShape> overBox;
-
-private:
-    QWidget* screen_;
 };
 
 class frmDBToolsTest : public LanekeepTest {
