@@ -177,8 +177,11 @@ Screen* framePinfall() {
     return f;
 }
 
-// Two more events beside the sample league night, for the lists.
+// Two more events beside the sample league night, for the lists; the earlier shots' copies of
+// the league night are removed first.
 qint32 sampleEvents() {
+    for (const char* table : {"tblFrameInfo", "tblGameInfo", "tblEventInfo"})
+        Database::execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
     const qint32 key = sampleEvent();
     Recordset event(QStringLiteral("SELECT * FROM tblEventInfo"));
     const struct {
