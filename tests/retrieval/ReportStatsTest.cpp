@@ -315,6 +315,10 @@ const FrameCase FrameCases[] = {
     {"LineScoreUnfinished", "L", 10, "", "", "", "X7", {0, 0, 0, 0, 0}, 0, 0, 0, 0, nullptr, false},
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FrameCaseTest : public ReportStatsTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(FrameCaseTest, CountsTheFrameAsItsCaseSays) {
