@@ -103,6 +103,37 @@ void BM_PlainSqlOverTheSameRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSqlOverTheSameRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The floor of the report's shape: the frames of every game read by one indexed query per
+// game, with plain prepared statements and nothing counted. The report does this twice.
+void BM_OneFrameQueryPerGame(benchmark::State& state) {
+    season();
+    for (auto _ : state) {
+        QSqlQuery q(Database::connection());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT fldFrameNum, fldFirstBallRes, fldSecondBallRes, fldFillBallRes, "
+            "fldLineScore FROM tblFrameInfo WHERE fldSessionNum = ? AND fldGameNum = ? ORDER BY "
+            "fldFrameNum"));
+        qint64 rows = 0;
+        for (int e = 1; e <= Events; ++e) {
+            for (int g = 1; g <= GamesPerEvent; ++g) {
+                q.bindValue(0, e);
+                q.bindValue(1, g);
+                q.exec();
+                while (q.next()) {
+                    for (int c = 0; c < 5; ++c)
+                        benchmark::DoNotOptimize(q.value(c));
+                    ++rows;
+                }
+                q.finish();
+            }
+        }
+        if (rows != Events * GamesPerEvent * 10)
+            state.SkipWithError("the frames are not the season's");
+    }
+}
+BENCHMARK(BM_OneFrameQueryPerGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {

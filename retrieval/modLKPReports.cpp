@@ -50,6 +50,14 @@ void closeReport() {
     RptFrameRs.close();
 }
 
+void openEventQuery(const QString& fields) {
+    static const QString AllFields = QStringLiteral("SELECT * ");
+    QString text = RptSQL.text;
+    if (text.startsWith(AllFields))
+        text.replace(0, AllFields.size(), QStringLiteral("SELECT ") + fields + QLatin1Char(' '));
+    RptEventRs.open(text, RptSQL.params);
+}
+
 bool reportStep(const char* procedure, const std::function<void()>& body) {
     try {
         body();
@@ -161,7 +169,7 @@ bool Form_SQL(const QString& ReportType, const QString& TypeFilter, qint32 Sessi
 
 bool Open_DB() {
     return reportStep("Open_DB", [] {
-        RptEventRs.open(RptSQL.text, RptSQL.params);
+        openEventQuery(QStringLiteral("fldSessionNum"));
         RptEventCount = RptEventRs.recordCount();
         RptEventRs.close();
     });

@@ -185,7 +185,7 @@ void forEachFrame(qint32 eventKey, qint16 gameNum, OnFrame&& onFrame) {
 // the query returns them and games in game-number order.
 template <class OnGame>
 void forEachGame(OnGame&& onGame) {
-    RptEventRs.open(RptSQL.text, RptSQL.params);
+    openEventQuery(QStringLiteral("fldSessionNum"));
     for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext()) {
         const qint32 eventKey = Conv::toLong(fieldOf(RptEventRs, "fldSessionNum"));
         openGames(eventKey);
@@ -434,7 +434,7 @@ void Calc_Spare_Matrix(ReportAccumulators& acc) {
 bool Build_Sum_Matrix(ReportAccumulators& acc) {
     return reportStep("Build_Sum_Matrix", [&] {
         acc.MaxGames = 0;
-        RptEventRs.open(RptSQL.text, RptSQL.params);
+        openEventQuery(QStringLiteral("fldNumGames"));
         for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext()) {
             const QVariant declared = fieldOf(RptEventRs, "fldNumGames");
             if (declared.isValid() && !declared.isNull() && declared.toLongLong() > acc.MaxGames)
@@ -451,7 +451,7 @@ bool Build_Sum_Matrix(ReportAccumulators& acc) {
         acc.LowGame = 301;
         acc.ScoreRanges.fill(0);
 
-        RptEventRs.open(RptSQL.text, RptSQL.params);
+        openEventQuery(QStringLiteral("fldSessionNum, fldDateBowled, fldNumGames, fldSeriesTot"));
         for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext()) {
             const qint32 total = Conv::toLong(fieldOf(RptEventRs, "fldSeriesTot"));
             const qint16 n = Conv::toInteger(fieldOf(RptEventRs, "fldNumGames"));
