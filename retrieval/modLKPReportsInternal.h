@@ -59,6 +59,9 @@ struct ReportAccumulators {
     double OpenPct = 0;
 
     qint16 FirstBallAvg = 0;
+    // The counts behind FirstBallAvg: balls thrown at a full rack, and the pins they felled.
+    qint32 FirstBalls = 0;
+    qint32 FirstBallPins = 0;
     qint32 SinglePinAttempts = 0;
     qint32 SinglePinConversions = 0;
     qint32 SinglePinPerGame = 0;
@@ -89,6 +92,10 @@ extern ReportQuery RptSQL;
 extern qint32 RptEventCount;
 // The open report file.
 extern TextFile RptFileNum;
+
+// Opens RptEventRs on the event query reading only the given fields (a pass that needs the
+// keys only does not read every field of every event).
+void openEventQuery(const QString& fields);
 
 // The clock that dates a report (tests fix it; an empty function restores the system clock).
 void setReportClock(std::function<QDateTime()> clock);

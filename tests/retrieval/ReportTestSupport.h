@@ -9,6 +9,7 @@
 
 #include "LanekeepTest.h"
 #include "ReportFixture.h"
+#include "platform/Conversions.h"
 #include "retrieval/modLKPReports.h"
 #include "retrieval/modLKPReportsInternal.h"
 
