@@ -1,7 +1,6 @@
 #include "retrieval/frmEventList.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -17,12 +16,8 @@
 
 namespace {
 
-// The grid's columns by position; Retrieve and Delete read the first three.
-enum Column { Key, Name, Date, Center, Games, Total, Average, Comment, Type, Recorded };
-
-const char* const GridFields[] = {
-    "fldSessionNum", "fldEventName", "fldDateBowled", "fldCenterName", "fldNumGames",
-    "fldSeriesTot",  "fldSeriesAvg", "fldComment",    "fldEventType",  "fldGmsRecorded"};
+// The columns that Retrieve and Delete read, by position.
+enum Column { Key, Name, Date };
 
 }  // namespace
 
@@ -37,16 +32,25 @@ void frmEventList::buildControls() {
     setCentralWidget(central);
 
     Image1 = Forms::logo(central, "Image1");
-    dgdEventList = new QTableView(central);
-    dgdEventList->setObjectName(QStringLiteral("dgdEventList"));
-    dgdEventList->setToolTip(QStringLiteral(
+    dgdEventList = new ListGrid(
+        central, "dgdEventList",
         "This lists all of the events that you want to get data for (for reports) or all events "
         "(for editing records) - use your mouse to highlight an event then select \"Retrieve "
-        "Record\" or \"Delete Record\""));
+        "Record\" or \"Delete Record\"",
+        {{"fldSessionNum", nullptr},
+         {"fldEventName", "Event Name"},
+         {"fldDateBowled", "Date Bowled"},
+         {"fldCenterName", "Center Name"},
+         {"fldNumGames", "Games Bowled"},
+         {"fldSeriesTot", "Series Total"},
+         {"fldSeriesAvg", "Series Avg.", 2},
+         {"fldComment", nullptr},
+         {"fldEventType", "Event Type"},
+         {"fldGmsRecorded", nullptr}});
+    dgdEventList->setDataControl(&record.adoLKPEvent);
     lblList = new QLabel(QStringLiteral("Event List"), central);
     lblList->setObjectName(QStringLiteral("lblList"));
     lblList->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    setUpGrid();
 
     cmdGetRecord = Forms::button(central, "cmdGetRecord", "R&etrieve Event",
                                  "Retrieve an event for editing or reporting");
@@ -109,36 +113,6 @@ void frmEventList::buildControls() {
     resize(960, 440);
 }
 
-void frmEventList::setUpGrid() {
-    gridModel = new RecordsetModel(this);
-    QStringList fields;
-    for (const char* f : GridFields)
-        fields << QString::fromLatin1(f);
-    gridModel->setColumnFields(fields);
-    gridModel->setDataControl(&record.adoLKPEvent);
-    const std::pair<Column, const char*> captions[] = {
-        {Name, "Event Name"},    {Date, "Date Bowled"},   {Center, "Center Name"},
-        {Games, "Games Bowled"}, {Total, "Series Total"}, {Average, "Series Avg."},
-        {Type, "Event Type"}};
-    for (const auto& [column, caption] : captions)
-        gridModel->setHeader(column, QString::fromLatin1(caption));
-    gridModel->setColumnDecimals(Average, 2);
-    dgdEventList->setModel(gridModel);
-    dgdEventList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dgdEventList->setSelectionMode(QAbstractItemView::SingleSelection);
-    dgdEventList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dgdEventList->verticalHeader()->setDefaultSectionSize(22);
-    dgdEventList->horizontalHeader()->setStretchLastSection(true);
-}
-
-void frmEventList::showGrid() {
-    gridModel->reload();
-    // A grid loaded anew shows every column again until told otherwise.
-    for (Column hidden : {Key, Comment, Recorded})
-        dgdEventList->setColumnHidden(hidden, true);
-    dgdEventList->resizeColumnsToContents();
-}
-
 void frmEventList::buildMenus() {
     mnuFile = Forms::menu(menuBar(), "mnuFile", "&File");
     mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit");
@@ -175,7 +149,7 @@ void frmEventList::Form_Load() {
         Forms::deselect({optRpType[0], optRpType[1]});
         fraSyncHH->hide();
         err([&] { EventCount = Conv::toInteger(double(record.Load_All_Events())); });
-        showGrid();
+        dgdEventList->showRows();
         msgBox(QStringLiteral("There are %1 events available to edit.\n"
                               "To edit an event, highlight an event and click Retrieve Record.")
                    .arg(EventCount),
@@ -192,7 +166,7 @@ void frmEventList::Form_Load() {
             EventCount = Conv::toInteger(
                 double(record.Load_Search(searchResult(QStringLiteral("frmSearchEvents")))));
         });
-        showGrid();
+        dgdEventList->showRows();
         msgBox(QStringLiteral("Based on your search criteria, %1 event(s) were found.\n"
                               "Highlight an event and click Retrieve Record to create a report.")
                    .arg(EventCount),
@@ -204,15 +178,8 @@ void frmEventList::Form_Load() {
     mnuDelRecord->setEnabled(deletes);
 }
 
-std::optional<QString> frmEventList::highlightedText(int column) const {
-    const QModelIndexList rows = dgdEventList->selectionModel()->selectedRows();
-    if (rows.isEmpty() || rows.first().row() >= gridModel->rowCount())
-        return std::nullopt;
-    return gridModel->data(gridModel->index(rows.first().row(), column)).toString();
-}
-
 void frmEventList::cmdGetRecord_Click() {
-    const std::optional<QString> key = highlightedText(Key);
+    const std::optional<QString> key = dgdEventList->highlightedText(Key);
     if (!key) {
         msgBox(QStringLiteral("No event is highlighted, so there is nothing to retrieve.\n"
                               "Highlight an event, then click Retrieve Event."),
@@ -240,7 +207,7 @@ void frmEventList::Retrieve_Event() {
 }
 
 void frmEventList::Report_Event() {
-    const QString eventName = highlightedText(Name).value_or(QString());
+    const QString eventName = dgdEventList->highlightedText(Name).value_or(QString());
     cdlEventList.fileName = QStringLiteral("Lanekeep - %1 Report").arg(RpType);
     const std::optional<QString> file = dialogs().fileDialog(cdlEventList);
     if (!file) {
@@ -251,7 +218,7 @@ void frmEventList::Report_Event() {
     cdlEventList.fileName = *file;
     bool written = false;
     {
-        Hourglass hourglass;
+        Hourglass hourglass(this);
         written = Write_Report(RpType, QString(), eventName, lkp.CurrentSessionNum, QDate(),
                                QDate(), *file, SyncHH);
     }
@@ -266,7 +233,7 @@ void frmEventList::Report_Event() {
 void frmEventList::cmdDelRecord_Click() {
     if (mode_ != EntryModes::Edit)
         return;
-    const std::optional<QString> key = highlightedText(Key);
+    const std::optional<QString> key = dgdEventList->highlightedText(Key);
     if (!key) {
         msgBox(QStringLiteral("No event is highlighted, so there is nothing to delete.\n"
                               "Highlight an event, then click Delete Event."),
@@ -275,8 +242,8 @@ void frmEventList::cmdDelRecord_Click() {
     }
     ErrorScope err(QStringLiteral("frmEventList, cmdDelRecord."));
     lkp.CurrentSessionNum = Conv::toLong(Conv::val(*key));
-    const QString eventName = highlightedText(Name).value_or(QString());
-    const QString dateText = highlightedText(Date).value_or(QString());
+    const QString eventName = dgdEventList->highlightedText(Name).value_or(QString());
+    const QString dateText = dgdEventList->highlightedText(Date).value_or(QString());
     const std::optional<QDate> date = Regional::parseDate(dateText);
     const QString bowled = date ? Regional::shortDate(*date) : dateText;
 
@@ -292,7 +259,7 @@ void frmEventList::cmdDelRecord_Click() {
     record.Delete_Records(record.adoLKPGame, QStringLiteral("tblGameInfo"),
                           QStringLiteral("fldSessionNum"), QStringLiteral("Games"), eventName);
     err([&] { record.Delete_Event(); });
-    showGrid();
+    dgdEventList->showRows();
     msgBox(QStringLiteral("%1 has been deleted from the database").arg(eventName), MsgButtons::OK,
            MsgIcon::None, QStringLiteral("Record Deleted"));
     // The list loads anew with the event gone and its new count; this instance is closing.

@@ -8,13 +8,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <array>
 
-#include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "retrieval/EventListRecord.h"
+#include "retrieval/ListGrid.h"
 
 class frmEventList : public Screen {
     Q_OBJECT
@@ -37,8 +36,6 @@ public:
     void optRpType_Click(int index);
     void optSyncPDA_Click(int index);
 
-    // The text of a column of the highlighted row, or nothing when no row is highlighted.
-    std::optional<QString> highlightedText(int column) const;
     // The mode the list was loaded in.
     qint16 loadedMode() const { return mode_; }
 
@@ -48,8 +45,7 @@ public:
     bool SyncHH = false;
 
     QLabel* lblList;
-    QTableView* dgdEventList;
-    RecordsetModel* gridModel;
+    ListGrid* dgdEventList;
     QPushButton* cmdGetRecord;
     QPushButton* cmdDelRecord;
     QPushButton* cmdPrevious;
@@ -77,8 +73,6 @@ public:
 private:
     void buildControls();
     void buildMenus();
-    void setUpGrid();
-    void showGrid();
     void Retrieve_Event();
     void Report_Event();
     qint16 mode_ = 0;

@@ -1,7 +1,6 @@
 #include "retrieval/frmGameList.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -16,22 +15,7 @@
 namespace {
 
 // The grid's columns by position; the first two carry the keys of the game.
-enum Column {
-    Session,
-    GameNum,
-    LanePair,
-    LeftLane,
-    RightLane,
-    LaneCond,
-    Score,
-    Comment,
-    Hand,
-    Frames
-};
-
-const char* const GridFields[] = {"fldSessionNum", "fldGameNum",     "fldLanePair",  "fldLeftLane",
-                                  "fldRightLane",  "fldLaneCond",    "fldGameScore", "fldComment",
-                                  "fldBowlHand",   "fldFrmsRecorded"};
+enum Column { Session, GameNum };
 
 }  // namespace
 
@@ -47,16 +31,25 @@ void frmGameList::buildControls() {
 
     lblTitle = Forms::title(central, "lblTitle", "Game List");
     Image1 = Forms::logo(central, "Image1");
-    dgdEventList = new QTableView(central);
-    dgdEventList->setObjectName(QStringLiteral("dgdEventList"));
-    dgdEventList->setToolTip(QStringLiteral(
+    dgdEventList = new ListGrid(
+        central, "dgdEventList",
         "This lists all of the games based on your search criteria from the previous screen - "
-        "use your mouse to highlight a game then click \"Retrieve Game\""));
+        "use your mouse to highlight a game then click \"Retrieve Game\"",
+        {{"fldSessionNum", nullptr},
+         {"fldGameNum", "Game Number"},
+         {"fldLanePair", "Lane Pair"},
+         {"fldLeftLane", nullptr},
+         {"fldRightLane", nullptr},
+         {"fldLaneCond", nullptr},
+         {"fldGameScore", "Game Score"},
+         {"fldComment", nullptr},
+         {"fldBowlHand", nullptr},
+         {"fldFrmsRecorded", nullptr}});
+    dgdEventList->setDataControl(&record.adoLKPGame);
     lblList = Forms::label(central, "lblList", "Select Game", dgdEventList);
     lblGrid = new QLabel(QStringLiteral("Game Search Results"), central);
     lblGrid->setObjectName(QStringLiteral("lblGrid"));
     lblGrid->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    setUpGrid();
 
     cmdGetRecord = Forms::button(central, "cmdGetRecord", "R&etrieve Game",
                                  "Retrieve the record for the selected game");
@@ -95,32 +88,6 @@ void frmGameList::buildControls() {
 
     Forms::tabOrder({dgdEventList, cmdGetRecord, cmdPrevious, cmdMain, cmdExit});
     resize(600, 400);
-}
-
-void frmGameList::setUpGrid() {
-    gridModel = new RecordsetModel(this);
-    QStringList fields;
-    for (const char* f : GridFields)
-        fields << QString::fromLatin1(f);
-    gridModel->setColumnFields(fields);
-    gridModel->setDataControl(&record.adoLKPGame);
-    gridModel->setHeader(GameNum, QStringLiteral("Game Number"));
-    gridModel->setHeader(LanePair, QStringLiteral("Lane Pair"));
-    gridModel->setHeader(Score, QStringLiteral("Game Score"));
-    dgdEventList->setModel(gridModel);
-    dgdEventList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dgdEventList->setSelectionMode(QAbstractItemView::SingleSelection);
-    dgdEventList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dgdEventList->verticalHeader()->setDefaultSectionSize(22);
-    dgdEventList->horizontalHeader()->setStretchLastSection(true);
-}
-
-void frmGameList::showGrid() {
-    gridModel->reload();
-    // A grid loaded anew shows every column again until told otherwise.
-    for (Column hidden : {Session, LeftLane, RightLane, LaneCond, Comment, Hand, Frames})
-        dgdEventList->setColumnHidden(hidden, true);
-    dgdEventList->resizeColumnsToContents();
 }
 
 void frmGameList::buildMenus() {
@@ -165,7 +132,7 @@ void frmGameList::Form_Load() {
             return;
         }
     }
-    showGrid();
+    dgdEventList->showRows();
     msgBox(QStringLiteral("Based on your search criteria, %1 games(s) were found.\n"
                           "Highlight a game and click Retrieve Record to create a report.")
                .arg(GameCount),
@@ -173,15 +140,8 @@ void frmGameList::Form_Load() {
     centre();
 }
 
-std::optional<QString> frmGameList::highlightedText(int column) const {
-    const QModelIndexList rows = dgdEventList->selectionModel()->selectedRows();
-    if (rows.isEmpty() || rows.first().row() >= gridModel->rowCount())
-        return std::nullopt;
-    return gridModel->data(gridModel->index(rows.first().row(), column)).toString();
-}
-
 void frmGameList::cmdGetRecord_Click() {
-    const std::optional<QString> session = highlightedText(Session);
+    const std::optional<QString> session = dgdEventList->highlightedText(Session);
     if (!session) {
         msgBox(QStringLiteral("No game is highlighted, so there is nothing to retrieve.\n"
                               "Highlight a game, then click Retrieve Game."),
@@ -189,7 +149,8 @@ void frmGameList::cmdGetRecord_Click() {
         return;
     }
     lkp.CurrentSessionNum = Conv::toLong(Conv::val(*session));
-    lkp.CurrentGameNum = Conv::toInteger(Conv::val(highlightedText(GameNum).value_or(QString())));
+    lkp.CurrentGameNum =
+        Conv::toInteger(Conv::val(dgdEventList->highlightedText(GameNum).value_or(QString())));
     hide();
     Write_Report();
 }
@@ -214,7 +175,7 @@ void frmGameList::Write_Report() {
     hide();
     GameListRecord::Report written;
     {
-        Hourglass hourglass;
+        Hourglass hourglass(this);
         written = record.Write_Report(*file);
     }
     switch (written) {

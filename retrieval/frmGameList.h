@@ -6,13 +6,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
-#include <optional>
 
-#include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
 #include "retrieval/GameListRecord.h"
+#include "retrieval/ListGrid.h"
 
 class frmGameList : public Screen {
     Q_OBJECT
@@ -35,17 +33,13 @@ public:
     // `CurrentSessionNum` into it and loads the list anew.
     void Write_Report();
 
-    // The text of a column of the highlighted row, or nothing when no row is highlighted.
-    std::optional<QString> highlightedText(int column) const;
-
     GameListRecord record;
     qint16 GameCount = 0;
 
     QLabel* lblTitle;
     QLabel* lblList;
     QLabel* lblGrid;
-    QTableView* dgdEventList;
-    RecordsetModel* gridModel;
+    ListGrid* dgdEventList;
     QPushButton* cmdGetRecord;
     QPushButton* cmdPrevious;
     QPushButton* cmdMain;
@@ -67,6 +61,4 @@ public:
 private:
     void buildControls();
     void buildMenus();
-    void setUpGrid();
-    void showGrid();
 };

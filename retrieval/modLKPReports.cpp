@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <exception>
 
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
@@ -49,19 +50,27 @@ void closeReport() {
     RptFrameRs.close();
 }
 
+void openEventQuery(const QString& fields) {
+    static const QString AllFields = QStringLiteral("SELECT * ");
+    QString text = RptSQL.text;
+    if (text.startsWith(AllFields))
+        text.replace(0, AllFields.size(), QStringLiteral("SELECT ") + fields + QLatin1Char(' '));
+    RptEventRs.open(text, RptSQL.params);
+}
+
 bool reportStep(const char* procedure, const std::function<void()>& body) {
-    ErrorScope scope(QStringLiteral("LKP Reports, %1.").arg(QLatin1String(procedure)),
-                     ErrorScope::Variant::Leave);
-    bool endedInside = false;
-    const bool ok = scope([&] {
-        try {
-            body();
-        } catch (const ReportEnded&) {
-            endedInside = true;
-        }
-    });
-    if (ok && !endedInside)
+    try {
+        body();
         return true;
+    } catch (const ReportEnded&) {
+        // The procedure that failed inside this one has shown its box already.
+    } catch (...) {
+        // The box is built only when a step fails: some steps run once per frame.
+        const std::exception_ptr error = std::current_exception();
+        ErrorScope scope(QStringLiteral("LKP Reports, %1.").arg(QLatin1String(procedure)),
+                         ErrorScope::Variant::Leave);
+        scope([&] { std::rethrow_exception(error); });
+    }
     closeReport();
     return false;
 }
@@ -160,7 +169,7 @@ bool Form_SQL(const QString& ReportType, const QString& TypeFilter, qint32 Sessi
 
 bool Open_DB() {
     return reportStep("Open_DB", [] {
-        RptEventRs.open(RptSQL.text, RptSQL.params);
+        openEventQuery(QStringLiteral("fldSessionNum"));
         RptEventCount = RptEventRs.recordCount();
         RptEventRs.close();
     });

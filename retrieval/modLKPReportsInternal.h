@@ -93,6 +93,10 @@ extern qint32 RptEventCount;
 // The open report file.
 extern TextFile RptFileNum;
 
+// Opens RptEventRs on the event query reading only the given fields (a pass that needs the
+// keys only does not read every field of every event).
+void openEventQuery(const QString& fields);
+
 // The clock that dates a report (tests fix it; an empty function restores the system clock).
 void setReportClock(std::function<QDateTime()> clock);
 

@@ -11,11 +11,14 @@
 
 namespace {
 
-// The key is bound, so one prepared statement serves every event and every game.
-const QString GamesOfEvent =
-    QStringLiteral("SELECT * FROM tblGameInfo WHERE fldSessionNum = ? ORDER BY fldGameNum");
+// The key is bound, so one prepared statement serves every event and every game; the passes
+// read only the fields they count, each query running on the index of its key.
+const QString GamesOfEvent = QStringLiteral(
+    "SELECT fldGameNum, fldGameScore, fldScoreType FROM tblGameInfo WHERE fldSessionNum = ? "
+    "ORDER BY fldGameNum");
 const QString FramesOfGame = QStringLiteral(
-    "SELECT * FROM tblFrameInfo WHERE fldSessionNum = ? AND fldGameNum = ? ORDER BY fldFrameNum");
+    "SELECT fldFrameNum, fldFirstBallRes, fldSecondBallRes, fldFillBallRes, fldLineScore FROM "
+    "tblFrameInfo WHERE fldSessionNum = ? AND fldGameNum = ? ORDER BY fldFrameNum");
 
 const QString Strike = QStringLiteral("X");
 const QString Spare = QStringLiteral("/");
@@ -24,23 +27,34 @@ QVariant fieldOf(const Recordset& rs, const char* name) {
     return rs.field(QLatin1String(name));
 }
 
-// A field that is read as text: Null is an error.
-QString textOf(const Recordset& rs, const char* name) {
-    const QVariant v = fieldOf(rs, name);
+// A value that is read as text: Null is an error.
+QString textOf(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         throw AppError::invalidUseOfNull();
     return v.toString();
 }
 
+QString textOf(const Recordset& rs, const char* name) {
+    return textOf(fieldOf(rs, name));
+}
+
 // A ball result as stored; nothing for Null, which compares neither equal nor unequal.
 using Ball = std::optional<QString>;
 
-Ball ballOf(const Recordset& rs, const char* name) {
-    const QVariant v = fieldOf(rs, name);
+Ball ballOf(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     return v.toString();
 }
+
+Ball ballOf(const Recordset& rs, const char* name) {
+    return ballOf(fieldOf(rs, name));
+}
+
+// The fields of a frame that the passes read.
+struct FrameFields {
+    QVariant frameNum, first, second, fill, marks;
+};
 
 bool is(const Ball& b, const QString& text) {
     return b && *b == text;
@@ -52,14 +66,18 @@ bool leavesPins(const Ball& b) {
     return b && !b->isEmpty() && *b != Strike && *b != Spare;
 }
 
-// Mark n (from 1) of a frame's line-score marks, empty past their end.
-QString markOf(const QString& marks, int n) {
-    return n <= marks.size() ? QString(marks[n - 1]) : QString();
+// Mark n (from 1) of a frame's line-score marks, a null character past their end.
+QChar markOf(const QString& marks, int n) {
+    return n <= marks.size() ? marks[n - 1] : QChar();
 }
 // The value of a mark: a digit's value, else 0.
 int markValue(const QString& marks, int n) {
-    const QString m = markOf(marks, n);
-    return (!m.isEmpty() && m[0] >= u'0' && m[0] <= u'9') ? m[0].unicode() - u'0' : 0;
+    const QChar m = markOf(marks, n);
+    return (m >= u'0' && m <= u'9') ? m.unicode() - u'0' : 0;
+}
+// A mark as text, empty past the end of the marks.
+QString markText(const QString& marks, int n) {
+    return n <= marks.size() ? QString(marks[n - 1]) : QString();
 }
 
 // The balls of a frame as the counts read them. A frame with no ball result at all was kept
@@ -71,14 +89,14 @@ struct FrameBalls {
     bool fromMarks = false;
 };
 
-FrameBalls ballsOf(const Recordset& frame) {
-    FrameBalls fb{ballOf(frame, "fldFirstBallRes"), ballOf(frame, "fldSecondBallRes"),
-                  ballOf(frame, "fldFillBallRes"), ballOf(frame, "fldLineScore")};
+FrameBalls ballsOf(const FrameFields& frame) {
+    FrameBalls fb{ballOf(frame.first), ballOf(frame.second), ballOf(frame.fill),
+                  ballOf(frame.marks)};
     auto empty = [](const Ball& b) { return !b || b->isEmpty(); };
     if (empty(fb.F) && empty(fb.S) && empty(fb.B) && fb.M) {
-        fb.F = markOf(*fb.M, 1);
-        fb.S = markOf(*fb.M, 2);
-        fb.B = markOf(*fb.M, 3);
+        fb.F = markText(*fb.M, 1);
+        fb.S = markText(*fb.M, 2);
+        fb.B = markText(*fb.M, 3);
         fb.fromMarks = true;
     }
     return fb;
@@ -118,8 +136,8 @@ Tenth classifyTenth(const FrameBalls& fb) {
     return Tenth::Nothing;
 }
 
-bool isTenthFrame(const Recordset& frame) {
-    return Conv::toDouble(fieldOf(frame, "fldFrameNum")) >= 10;
+bool isTenthFrame(const FrameFields& frame) {
+    return Conv::toDouble(frame.frameNum) >= 10;
 }
 
 // Whole count per game, halves to even; 0 without games.
@@ -135,15 +153,39 @@ void openGames(qint32 eventKey) {
     RptGameRs.open(GamesOfEvent, {eventKey});
 }
 
-void openFrames(qint32 eventKey, qint16 gameNum) {
+// The position of a field in the open set, looked up once per query rather than per row.
+int positionOf(const Recordset& rs, const QString& name) {
+    const int position = int(rs.fieldNames().indexOf(name));
+    if (position < 0)
+        throw AppError(3265, QStringLiteral("Item cannot be found in the collection "
+                                            "corresponding to the requested name or ordinal."));
+    return position;
+}
+
+// Calls onFrame for every frame of a game, in frame order.
+template <class OnFrame>
+void forEachFrame(qint32 eventKey, qint16 gameNum, OnFrame&& onFrame) {
+    static const QString names[] = {
+        QStringLiteral("fldFrameNum"), QStringLiteral("fldFirstBallRes"),
+        QStringLiteral("fldSecondBallRes"), QStringLiteral("fldFillBallRes"),
+        QStringLiteral("fldLineScore")};
     RptFrameRs.open(FramesOfGame, {eventKey, gameNum});
+    int at[5];
+    for (int i = 0; i < 5; ++i)
+        at[i] = positionOf(RptFrameRs, names[i]);
+    const int rows = RptFrameRs.recordCount();
+    for (int r = 0; r < rows; ++r)
+        onFrame(FrameFields{RptFrameRs.valueAt(r, at[0]), RptFrameRs.valueAt(r, at[1]),
+                            RptFrameRs.valueAt(r, at[2]), RptFrameRs.valueAt(r, at[3]),
+                            RptFrameRs.valueAt(r, at[4])});
+    RptFrameRs.close();
 }
 
 // Calls onGame for every game of every event the event query selects, events in the order
 // the query returns them and games in game-number order.
 template <class OnGame>
 void forEachGame(OnGame&& onGame) {
-    RptEventRs.open(RptSQL.text, RptSQL.params);
+    openEventQuery(QStringLiteral("fldSessionNum"));
     for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext()) {
         const qint32 eventKey = Conv::toLong(fieldOf(RptEventRs, "fldSessionNum"));
         openGames(eventKey);
@@ -155,7 +197,7 @@ void forEachGame(OnGame&& onGame) {
 }
 
 // Strike, spare and open-frame counts of one frame.
-void countStrikesAndSpares(ReportAccumulators& acc, const Recordset& frame) {
+void countStrikesAndSpares(ReportAccumulators& acc, const FrameFields& frame) {
     const FrameBalls fb = ballsOf(frame);
     if (!isTenthFrame(frame)) {
         addCount(acc.StrikeChances);
@@ -239,10 +281,8 @@ bool Get_Sc_Mode(ReportAccumulators& acc) {
 bool Get_StSp_Stats(ReportAccumulators& acc) {
     return reportStep("Get_StSp_Stats", [&] {
         forEachGame([&](qint32 eventKey) {
-            openFrames(eventKey, Conv::toInteger(fieldOf(RptGameRs, "fldGameNum")));
-            for (RptFrameRs.moveFirst(); !RptFrameRs.eof(); RptFrameRs.moveNext())
-                countStrikesAndSpares(acc, RptFrameRs);
-            RptFrameRs.close();
+            forEachFrame(eventKey, Conv::toInteger(fieldOf(RptGameRs, "fldGameNum")),
+                         [&](const FrameFields& frame) { countStrikesAndSpares(acc, frame); });
         });
         acc.StrikePct = percentOf(acc.Strikes, acc.StrikeChances);
         acc.SparePct = percentOf(acc.Spares, acc.SpareChances);
@@ -272,27 +312,26 @@ bool Build_Sp_Sum(ReportAccumulators& acc) {
             const bool pinfall = scoreType == QLatin1String("P");
             if (!pinfall && scoreType != QLatin1String("L"))
                 return;
-            openFrames(eventKey, gameNum);
-            for (RptFrameRs.moveFirst(); !RptFrameRs.eof(); RptFrameRs.moveNext()) {
-                const QString marks = textOf(RptFrameRs, "fldLineScore");
-                const QString first = textOf(RptFrameRs, "fldFirstBallRes");
-                const FrameBalls fb = ballsOf(RptFrameRs);
-                if (!isTenthFrame(RptFrameRs)) {
+            forEachFrame(eventKey, gameNum, [&](const FrameFields& frame) {
+                const QString marks = textOf(frame.marks);
+                const QString first = textOf(frame.first);
+                const FrameBalls fb = ballsOf(frame);
+                if (!isTenthFrame(frame)) {
                     addCount(firstBalls);
                     if (is(fb.F, Strike)) {
                         addCount(firstBallPins, 10);
-                        continue;
+                        return;
                     }
                     addCount(firstBallPins, markValue(marks, 1));
-                    const bool converted = markOf(marks, 2) == Spare;
-                    if (markOf(marks, 1) == QLatin1String("9")) {
+                    const bool converted = markOf(marks, 2) == u'/';
+                    if (markOf(marks, 1) == u'9') {
                         addCount(attempts);
                         if (converted)
                             addCount(conversions);
                     }
                     if (pinfall)
                         spareAttempt(first, converted);
-                    continue;
+                    return;
                 }
                 int balls = 0;
                 int pins = 0;
@@ -338,8 +377,7 @@ bool Build_Sp_Sum(ReportAccumulators& acc) {
                 addCount(firstBallPins, pins);
                 if (pinfall && leave)
                     spareAttempt(leave->first, leave->second);
-            }
-            RptFrameRs.close();
+            });
         });
         acc.FirstBalls = firstBalls;
         acc.FirstBallPins = firstBallPins;
@@ -396,7 +434,7 @@ void Calc_Spare_Matrix(ReportAccumulators& acc) {
 bool Build_Sum_Matrix(ReportAccumulators& acc) {
     return reportStep("Build_Sum_Matrix", [&] {
         acc.MaxGames = 0;
-        RptEventRs.open(RptSQL.text, RptSQL.params);
+        openEventQuery(QStringLiteral("fldNumGames"));
         for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext()) {
             const QVariant declared = fieldOf(RptEventRs, "fldNumGames");
             if (declared.isValid() && !declared.isNull() && declared.toLongLong() > acc.MaxGames)
@@ -413,7 +451,7 @@ bool Build_Sum_Matrix(ReportAccumulators& acc) {
         acc.LowGame = 301;
         acc.ScoreRanges.fill(0);
 
-        RptEventRs.open(RptSQL.text, RptSQL.params);
+        openEventQuery(QStringLiteral("fldSessionNum, fldDateBowled, fldNumGames, fldSeriesTot"));
         for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext()) {
             const qint32 total = Conv::toLong(fieldOf(RptEventRs, "fldSeriesTot"));
             const qint16 n = Conv::toInteger(fieldOf(RptEventRs, "fldNumGames"));

@@ -254,6 +254,19 @@ TEST_F(GameListTest, GameWhoseEventIsGoneReturnsToTheSearch) {
     EXPECT_TRUE(Screens::find("frmSearchGames")->isVisible());
 }
 
+TEST_F(GameListTest, FileThatCannotBeCreatedEndsTheReportWithOneBox) {
+    leagueNight();
+    frmGameList* f = openList(2);
+    dialogs_->clear();
+    chooseFile("no such folder/report.txt");
+    dialogs_->expectBox("Database Error", MsgAnswer::OK, "Module: frmGameList, Write_Report.");
+    retrieve(f, 0);
+    EXPECT_EQ(dialogs_->pending(), 0);
+    EXPECT_EQ(dialogs_->titles(), QStringList{"Database Error"});
+    EXPECT_EQ(list(), f);
+    EXPECT_TRUE(f->isVisible());
+}
+
 TEST_F(GameListTest, RetrieveWithNothingHighlightedWritesNothing) {
     leagueNight();
     frmGameList* f = openList(2);

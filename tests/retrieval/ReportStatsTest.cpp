@@ -315,6 +315,10 @@ const FrameCase FrameCases[] = {
     {"LineScoreUnfinished", "L", 10, "", "", "", "X7", {0, 0, 0, 0, 0}, 0, 0, 0, 0, nullptr, false},
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FrameCaseTest : public ReportStatsTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(FrameCaseTest, CountsTheFrameAsItsCaseSays) {
@@ -470,6 +474,28 @@ TEST_F(ReportStatsTest, SpareTableRowIsPaddedWithBlanksToItsColumns) {
     EXPECT_EQ(lines[8].indexOf("1234"), 25);
     EXPECT_EQ(lines[8].indexOf("987"), 43);
     EXPECT_EQ(lines[8].indexOf("79.98%"), 59);
+}
+
+TEST_F(ReportStatsTest, AFullSpareTableEndsThePassWithItsOwnBox) {
+    addGameOf("P", {ballsAndMarks(1, "7", "/", "", "9/"), ballsAndMarks(2, "7", "/", "", "9/")});
+    ASSERT_TRUE(Form_SQL("Statistics", "All Events", 0, QDate(), QDate(), QString()));
+    // The table numbers its rows in 16 bits: 32,767 leaves fill it.
+    ReportAccumulators acc;
+    acc.PinfallGames = 1;
+    for (int r = 0; r < 32767; ++r) {
+        const QString leave = QStringLiteral("leave %1").arg(r);
+        acc.SpareMatrix.append({leave, 1, 0, "not computed", "not computed"});
+        acc.SpareMatrixRowOf.insert(leave, r);
+    }
+    acc.SpareMatrixRows = 32767;
+    dialogs_->expectBox("Database Error", MsgAnswer::OK,
+                        "Error Number: 6\nError: Overflow\nModule: LKP Reports, Add_Spare_Matrix.");
+    EXPECT_FALSE(Build_Sp_Sum(acc));
+    EXPECT_EQ(dialogs_->shown().size(), 1u);
+    // No further frame was counted and the table's columns were not computed.
+    EXPECT_EQ(acc.SpareMatrixRows, 32767);
+    EXPECT_EQ(acc.SpareMatrix[0].percentage, QVariant("not computed"));
+    EXPECT_EQ(acc.SinglePinAttempts, 0);
 }
 
 TEST_F(ReportStatsTest, ScoresFallIntoTheirRanges) {
