@@ -30,7 +30,7 @@ void Proc_ChgGmScore(const QString& ball, QString& result, const QString& whichB
     result = QString::number(whichBall == QLatin1String("First") ? 10 - pins : pins);
 }
 
-void Update_Series(qint32 eventKey) {
+void Update_Series(qint64 eventKey) {
     ErrorScope err(QStringLiteral("LKP_Globals, Update_Series."));
     // A missing event row is passed over in silence: nothing is stored.
     err.onError(ErrNum::NoCurrentRecord, [](const AppError&) {});

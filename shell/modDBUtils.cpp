@@ -47,69 +47,73 @@ void releaseRecordsets() {
     DBFrameRs.close();
 }
 
-// A table that cannot be read fails alike on every row; one box per distinct error in a pass
-// keeps the check from burying the user under thousands of identical boxes.
-void boxOncePerError(ErrorScope& err) {
-    auto shown = std::make_shared<QSet<QString>>();
-    const QString moduleLine = err.moduleLine();
-    err.setHandler([shown, moduleLine](const AppError& e) {
-        const QString key = QString::number(e.number()) + QLatin1Char(' ') + e.description();
-        if (shown->contains(key))
-            return;
-        shown->insert(key);
-        ErrorBox::showCommon(e, moduleLine);
-    });
+// The number of rows a counting query gives.
+qint64 countOf(const QString& sql) {
+    auto statement = Database::cachedQuery(sql);
+    QSqlQuery& q = *statement;
+    const bool ok = q.exec() && q.next();
+    const QSqlError error = q.lastError();
+    const qint64 n = ok ? q.value(0).toLongLong() : 0;
+    q.finish();
+    if (!ok)
+        throw AppError(ErrNum::DatabaseFailure,
+                       error.text().trimmed().isEmpty()
+                           ? QStringLiteral("The database could not carry out the operation.")
+                           : error.text().trimmed());
+    return n;
 }
 
-// A lookup that the check makes once for every row: prepared once per pass and run again with
-// each row's values, since parsing the same text a hundred thousand times would be most of
-// the check's work.
-class RowLookup {
+// One transaction for the corrections of a step, so that they wait for the disk once. A
+// step cut short leaves what it has not stored for the next check to redo.
+class StepTransaction {
 public:
-    explicit RowLookup(QString sql) : sql_(std::move(sql)) {}
-
-    // The number of rows the lookup finds for these values; `first` receives the first column
-    // of the first of them.
-    int run(const QVariantList& params, QVariant* first = nullptr) {
-        if (!query_) {
-            query_.emplace(Database::connection());
-            query_->setForwardOnly(true);
-            if (!query_->prepare(sql_)) {
-                const AppError e = failure(query_->lastError());
-                query_.reset();
-                throw e;
-            }
-        }
-        for (int i = 0; i < params.size(); ++i)
-            query_->bindValue(i, params[i]);
-        if (!query_->exec()) {
-            const AppError e = failure(query_->lastError());
-            query_->finish();
-            throw e;
-        }
-        int count = 0;
-        while (query_->next()) {
-            if (count == 0 && first)
-                *first = query_->value(0);
-            ++count;
-        }
-        // Reset at once: a statement left open would hold back the commit of each deletion.
-        query_->finish();
-        return count;
+    explicit StepTransaction(ErrorScope& err) : err_(err) {
+        err_([&] { transaction_.emplace(); });
+    }
+    void commit() {
+        if (transaction_)
+            err_([&] { transaction_->commit(); });
+        transaction_.reset();
     }
 
 private:
-    static AppError failure(const QSqlError& error) {
-        const QString text = error.text().trimmed();
-        return AppError(ErrNum::DatabaseFailure,
-                        text.isEmpty() ? QStringLiteral("The database could not carry out the "
-                                                        "operation.")
-                                       : text);
-    }
-
-    QString sql_;
-    std::optional<QSqlQuery> query_;
+    ErrorScope& err_;
+    std::optional<Database::Transaction> transaction_;
 };
+
+// The frames of one event, by game number: how many, and the first ball of the lowest frame
+// number.
+struct GameFrames {
+    int count = 0;
+    QVariant firstBall;
+};
+
+QHash<qint64, GameFrames> framesOfEvent(const QVariant& eventKey) {
+    auto statement = Database::cachedQuery(
+        QStringLiteral("SELECT fldGameNum, fldFirstBallRes FROM tblFrameInfo "
+                       "WHERE fldSessionNum = ? ORDER BY fldGameNum, fldFrameNum, fldFrameKey"));
+    QSqlQuery& q = *statement;
+    q.bindValue(0, eventKey);
+    QHash<qint64, GameFrames> games;
+    const bool ok = q.exec();
+    while (ok && q.next()) {
+        const QVariant gameNum = q.value(0);
+        // A frame is found by a game's number only when it holds a whole number.
+        if (gameNum.typeId() != QMetaType::LongLong && gameNum.typeId() != QMetaType::Int)
+            continue;
+        GameFrames& game = games[gameNum.toLongLong()];
+        if (game.count++ == 0)
+            game.firstBall = q.value(1);
+    }
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (!ok || error.type() != QSqlError::NoError)
+        throw AppError(ErrNum::DatabaseFailure,
+                       error.text().trimmed().isEmpty()
+                           ? QStringLiteral("The database could not carry out the operation.")
+                           : error.text().trimmed());
+    return games;
+}
 
 // Null and numbers as the log writes them: Null as empty text, numbers as plain digits.
 QString logText(const QVariant& value) {
@@ -129,48 +133,30 @@ bool differs(const QVariant& stored, const QString& value) {
     return !stored.isValid() || stored.isNull() || stored.toString() != value;
 }
 
-// One pass of the integrity step: every row of the table whose event row is missing is deleted.
-void integPass(ErrorScope& err, const QString& table, Recordset& rows, const QString& noun) {
-    qint32 checked = 0;
-    qint32 deleted = 0;
-    const bool opened = err([&] {
-        rows.open(QStringLiteral("SELECT fldSessionNum FROM ") + table);
-        checked = rows.recordCount();
-    });
-    RowLookup event(
-        QStringLiteral("SELECT fldSessionNum FROM tblEventInfo WHERE fldSessionNum = ?"));
-    // The pass deletes no event and nothing else writes meanwhile, so the answer for a key
-    // holds for every later row of that key: each key is looked up once, in row order.
-    QHash<QString, int> eventsOfKey;
-    if (opened) {
-        // After the last row is deleted the set stands at its end: no move is left to make.
-        for (rows.moveFirst(); !rows.eof();) {
-            // -1 while the event could not be looked up: such a row is never deleted.
-            int events = -1;
-            err([&] {
-                const QVariant key = rows.field(QStringLiteral("fldSessionNum"));
-                const QString known = key.isNull() ? QString() : key.toString();
-                auto found = eventsOfKey.constFind(known);
-                if (found == eventsOfKey.constEnd())
-                    found = eventsOfKey.insert(known, event.run({key}));
-                events = *found;
-            });
-            if (events == 0 && err([&] { rows.deleteCurrent(); }))
-                ++deleted;
-            if (!rows.eof())
-                rows.moveNext();
-        }
+// One pass of the integrity step: every row of the table whose event row is missing is deleted
+// (a row whose event key is Null has none). Its deletions are stored before its count line.
+void integPass(ErrorScope& err, const QString& table, const QString& noun) {
+    qint64 checked = 0;
+    qint64 deleted = 0;
+    StepTransaction pass(err);
+    if (err([&] { checked = countOf(QStringLiteral("SELECT COUNT(*) FROM ") + table); })) {
+        err([&] {
+            deleted = Database::execute(
+                QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM tblEventInfo "
+                               "WHERE tblEventInfo.fldSessionNum = %1.fldSessionNum)")
+                    .arg(table));
+        });
     }
+    pass.commit();
     err([&] {
         Write_DB_Log(
             QStringLiteral("%1 %2 checked, %3 %2 deleted.").arg(checked).arg(noun).arg(deleted),
             DBLogFile);
     });
-    rows.close();
 }
 
 // The score type and frame count of the current game of DBGameRs.
-void checkGame(ErrorScope& err, RowLookup& frameLookup, const QVariant& eventKey,
+void checkGame(ErrorScope& err, const QHash<qint64, GameFrames>& framesByGame,
                const QString& eventName, const QString& dateBowled) {
     QVariant gameNum;
     QVariant storedType;
@@ -186,7 +172,11 @@ void checkGame(ErrorScope& err, RowLookup& frameLookup, const QVariant& eventKey
     QString scoreType;
     const bool counted = err([&] {
         QVariant first;
-        frames = frameLookup.run({eventKey, gameNum}, &first);
+        if (!gameNum.isNull()) {
+            const GameFrames found = framesByGame.value(gameNum.toLongLong());
+            frames = found.count;
+            first = found.firstBall;
+        }
         if (frames == 0) {
             scoreType = QStringLiteral("N");
         } else {
@@ -223,7 +213,7 @@ void checkGame(ErrorScope& err, RowLookup& frameLookup, const QVariant& eventKey
 }
 
 // The games of the current event of DBEventRs, then the event's game count.
-void checkEvent(ErrorScope& err, RowLookup& frameLookup) {
+void checkEvent(ErrorScope& err) {
     QVariant key;
     QString name;
     QString dateBowled;
@@ -240,13 +230,16 @@ void checkEvent(ErrorScope& err, RowLookup& frameLookup) {
     const bool counted = err([&] {
         DBGameRs.open(QStringLiteral("SELECT fldGameNum, fldScoreType, fldFrmsRecorded "
                                      "FROM tblGameInfo WHERE fldSessionNum = ? "
-                                     "ORDER BY fldGameNum"),
+                                     "ORDER BY fldGameNum, fldGameKey"),
                       {key});
         games = DBGameRs.recordCount();
     });
-    if (counted)
+    // The event's frames are read once, for all its games.
+    QHash<qint64, GameFrames> framesByGame;
+    const bool framesRead = counted && games > 0 && err([&] { framesByGame = framesOfEvent(key); });
+    if (framesRead)
         for (DBGameRs.moveFirst(); !DBGameRs.eof(); DBGameRs.moveNext())
-            checkGame(err, frameLookup, key, name, dateBowled);
+            checkGame(err, framesByGame, name, dateBowled);
     DBGameRs.close();
     if (!counted)
         return;
@@ -277,6 +270,66 @@ void Write_DB_Log(const QString& line, TextFile& fileNum) {
     fileNum.writeLine(line);
 }
 
+namespace {
+
+// What is wrong with the file, as the log and the boxes say it.
+QString fileFault(Database::FileState state) {
+    switch (state) {
+        case Database::FileState::Damaged:
+            return QStringLiteral(
+                "the database file is damaged, or it is not a Lanekeep "
+                "database");
+        case Database::FileState::Unreadable:
+            return QStringLiteral("the database file cannot be opened");
+        case Database::FileState::ReadOnly:
+            return QStringLiteral("the database file cannot be written");
+        case Database::FileState::Sound:
+            break;
+    }
+    return QString();
+}
+
+QString oneLine(const QString& text) {
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral("; "));
+}
+
+void showFileFault(FileTestAt when, const Database::FileCheck& file) {
+    QString fault = fileFault(file.state);
+    fault[0] = fault[0].toUpper();
+    QString text = fault + QStringLiteral(":\n") + Database::path() + QLatin1Char('\n') +
+                   file.detail + QLatin1Char('\n');
+    const bool damaged = file.state == Database::FileState::Damaged;
+    if (when == FileTestAt::Check)
+        text += QStringLiteral(
+            "The database check was not run, and nothing in the file was "
+            "changed.");
+    else if (damaged)
+        text += QStringLiteral("Lanekeep ends without changing anything in the file.");
+    else if (file.state == Database::FileState::ReadOnly)
+        text += QStringLiteral(
+            "Lanekeep goes on, but nothing entered can be stored until the "
+            "file can be written.");
+    else
+        text += QStringLiteral(
+            "Lanekeep goes on, but no record can be shown or stored until "
+            "the file can be opened.");
+    if (damaged)
+        text += QStringLiteral(
+            "\nKeep a copy of the file as it is now before anything else is "
+            "done with it.");
+    msgBox(text, MsgButtons::OK, damaged ? MsgIcon::Critical : MsgIcon::Exclamation,
+           damaged ? QStringLiteral("Database Damaged") : QStringLiteral("Database File"));
+}
+
+}  // namespace
+
+Database::FileState DB_TestFile(FileTestAt when) {
+    const Database::FileCheck file = Database::checkFile();
+    if (file.state != Database::FileState::Sound)
+        showFileFault(when, file);
+    return file.state;
+}
+
 void DB_Check() {
     ErrorScope err(QStringLiteral("DB_Utils, DB_Check."));
     releaseRecordsets();
@@ -287,6 +340,22 @@ void DB_Check() {
     err([&] {
         Write_DB_Log(QStringLiteral("Database check started on ") + stamp(started), DBLogFile);
     });
+
+    // A file that cannot be read soundly is never repaired: what cannot be read would be taken
+    // for missing rows, and their games deleted.
+    const Database::FileCheck file = Database::checkFile();
+    if (file.state != Database::FileState::Sound) {
+        err([&] {
+            Write_DB_Log(QStringLiteral("Database check refused: ") + fileFault(file.state) +
+                             QStringLiteral(" (") + oneLine(file.detail) +
+                             QStringLiteral("). Nothing was changed."),
+                         DBLogFile);
+        });
+        DBLogFile.close();
+        releaseRecordsets();
+        showFileFault(FileTestAt::Check, file);
+        return;
+    }
 
     DB_Integ();
     Check_ScType();
@@ -304,40 +373,42 @@ void DB_Check() {
 
 void DB_Integ() {
     ErrorScope err(QStringLiteral("DB_Utils, DB_Integ."));
-    boxOncePerError(err);
+    // A table that cannot be read fails alike on every row: one box per distinct error.
+    ErrorBox::OncePerError once;
     err([&] { Write_DB_Log(QStringLiteral("Checking database integrity."), DBLogFile); });
     // Frames before games, and only the event is tested.
-    integPass(err, QStringLiteral("tblFrameInfo"), DBFrameRs, QStringLiteral("frames"));
-    integPass(err, QStringLiteral("tblGameInfo"), DBGameRs, QStringLiteral("games"));
+    integPass(err, QStringLiteral("tblFrameInfo"), QStringLiteral("frames"));
+    integPass(err, QStringLiteral("tblGameInfo"), QStringLiteral("games"));
 }
 
 void Check_ScType() {
     ErrorScope err(QStringLiteral("DB_Utils, Check_ScType."));
-    boxOncePerError(err);
+    ErrorBox::OncePerError once;
     err([&] { Write_DB_Log(QStringLiteral("Checking game score types."), DBLogFile); });
+    StepTransaction step(err);
+    // Events in table order: by their key.
     const bool opened = err([&] {
         DBEventRs.open(
             QStringLiteral("SELECT fldSessionNum, fldEventName, fldDateBowled, "
-                           "fldGmsRecorded FROM tblEventInfo"));
+                           "fldGmsRecorded FROM tblEventInfo ORDER BY fldSessionNum"));
     });
-    // The first ball of a game's lowest frame number decides between pinfall and line score.
-    RowLookup frameLookup(
-        QStringLiteral("SELECT fldFirstBallRes FROM tblFrameInfo WHERE fldSessionNum = ? AND "
-                       "fldGameNum = ? ORDER BY fldFrameNum"));
     if (opened)
         for (DBEventRs.moveFirst(); !DBEventRs.eof(); DBEventRs.moveNext())
-            checkEvent(err, frameLookup);
+            checkEvent(err);
     DBEventRs.close();
+    step.commit();
     err([&] { Write_DB_Log(QStringLiteral("Game score type check complete."), DBLogFile); });
 }
 
 void Upd_Avg() {
     ErrorScope err(QStringLiteral("DB_Utils, Upd_Avg."));
-    boxOncePerError(err);
+    // Covers the series updates too, which would otherwise fail alike for every event.
+    ErrorBox::OncePerError once;
     err([&] { Write_DB_Log(QStringLiteral("Updating event averages."), DBLogFile); });
-    QList<qint32> keys;
+    QList<qint64> keys;
     err([&] {
-        DBEventRs.open(QStringLiteral("SELECT fldSessionNum FROM tblEventInfo"));
+        DBEventRs.open(
+            QStringLiteral("SELECT fldSessionNum FROM tblEventInfo ORDER BY fldSessionNum"));
         if (DBEventRs.recordCount() == 0) {
             msgBox(QStringLiteral("No events in the database to process."), MsgButtons::OK,
                    MsgIcon::Information, QStringLiteral("No Events"));
@@ -345,12 +416,14 @@ void Upd_Avg() {
         }
         keys.reserve(DBEventRs.recordCount());
         for (DBEventRs.moveFirst(); !DBEventRs.eof(); DBEventRs.moveNext())
-            keys << DBEventRs.field(QStringLiteral("fldSessionNum")).toInt();
+            keys << DBEventRs.field(QStringLiteral("fldSessionNum")).toLongLong();
     });
     DBEventRs.close();
+    StepTransaction step(err);
     // An event removed meanwhile is passed over in silence by the series update.
-    for (qint32 key : keys)
+    for (qint64 key : keys)
         Update_Series(key);
+    step.commit();
     err([&] { Write_DB_Log(QStringLiteral("Event average updates complete"), DBLogFile); });
 }
 

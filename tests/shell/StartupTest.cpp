@@ -171,14 +171,22 @@ TEST_F(StartupTest, ConfigurationThatCannotBeWrittenIsNamedAndStartUpGoesOn) {
     // A data folder below a plain file can never be created.
     const QString blocker = locks_.filePath(QStringLiteral("not-a-folder"));
     writeBytes(blocker, "x");
+    Database::close();
     DataFolder::setOverride(blocker + QStringLiteral("/Lanekeep"));
+    // Nor can the lock be made there; no other instance can hold one either, so start-up goes
+    // on after saying so.
+    dialogs_->expectBox(QStringLiteral("Lock File"), MsgAnswer::OK,
+                        blocker + QStringLiteral("/Lanekeep/lanekeep.lock"));
     dialogs_->expectBox(QStringLiteral("Configuration File"), MsgAnswer::OK,
                         blocker + QStringLiteral("/Lanekeep/lnkpcfg.conf"));
+    // The database cannot be made either: said once, before any screen opens.
+    dialogs_->expectBox(QStringLiteral("Database File"), MsgAnswer::OK,
+                        blocker + QStringLiteral("/Lanekeep/Lanekeep_DB.sqlite"));
     expectCheckQuestion(MsgAnswer::No);
-    // Nor can the lock be made there; no other instance can hold one either.
     InstanceLock instance(DataFolder::file(QStringLiteral("lanekeep.lock")));
     EXPECT_TRUE(Main(instance));
-    EXPECT_TRUE(dialogs_->messages()[0].text.contains("could not be written"));
+    EXPECT_TRUE(dialogs_->messages()[1].text.contains("could not be written"));
+    EXPECT_TRUE(dialogs_->messages()[2].text.contains("cannot be opened"));
     EXPECT_EQ(lkp.HHType, "");
     EXPECT_EQ(lkp.HHSyncDir, "");
     expectMainMenuShown();
