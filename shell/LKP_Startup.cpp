@@ -66,17 +66,21 @@ bool Main(InstanceLock& instance) {
     // The database file is tested before any screen can touch it: a damaged or foreign file
     // ends the program with one box and unchanged; a file that cannot be opened or written is
     // named once, here, rather than in a box at every save.
-    if (DB_TestFile(FileTestAt::StartUp) == Database::FileState::Damaged) {
+    const Database::FileState file = DB_TestFile(FileTestAt::StartUp);
+    if (file == Database::FileState::Damaged) {
         Database::close();
         return false;
     }
-    const int answer = msgBox(QStringLiteral("Check database consistency?\n"
-                                             "This could take a few minutes, depending on the "
-                                             "size of your database."),
-                              MsgButtons::YesNo, MsgIcon::Question,
-                              QStringLiteral("Database Check"), MsgDefault::First);
-    if (answer == MsgAnswer::Yes)
-        DB_Check();
+    // A check could change nothing in a file that cannot be opened or written: not offered.
+    if (file == Database::FileState::Sound) {
+        const int answer = msgBox(QStringLiteral("Check database consistency?\n"
+                                                 "This could take a few minutes, depending on the "
+                                                 "size of your database."),
+                                  MsgButtons::YesNo, MsgIcon::Question,
+                                  QStringLiteral("Database Check"), MsgDefault::First);
+        if (answer == MsgAnswer::Yes)
+            DB_Check();
+    }
     Screens::setFrameCloseHandler([](Screen*) {
         int exitAnswer = 0;
         Confirm_Exit(exitAnswer);
