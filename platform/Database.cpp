@@ -32,8 +32,7 @@ struct TableInfo {
 
 struct State {
     QString path;
-    int transactions = 0;  // savepoints open
-    bool checkedAtOpen = false;
+    int transactions = 0;                                   // savepoints open
     QHash<QString, TableInfo> tables;                       // by lower-case name
     QHash<QString, std::shared_ptr<QSqlQuery>> statements;  // prepared statements by their text
     quint64 generation = 0;
@@ -229,7 +228,6 @@ void open(const QString& path) {
     if (!hasTables(db))
         createSchema(db);
     state().path = path;
-    state().checkedAtOpen = QFileInfo(path).size() > 0;
     ++state().generation;
     readTableInfo(db);
 }
@@ -441,15 +439,9 @@ quint64 generation() {
 
 FileCheck checkFile() {
     FileCheck result;
-    bool tested = false;
     try {
-        if (!isOpen()) {
-            connection();
-            tested = true;
-        } else {
-            tested = state().checkedAtOpen;
-        }
-        state().checkedAtOpen = false;
+        // Opening the file tests it; a file open already is tested again.
+        const bool tested = !isOpen();
         QSqlDatabase db = connection();
         if (!tested)
             requireSound(db);

@@ -60,8 +60,8 @@ struct FileCheck {
     FileState state = FileState::Sound;
     QString detail;  // the engine's own words when not sound
 };
-// Tests the database file without changing it: opens it when it is not open, runs the engine's
-// quick integrity check over it (opening already did so) and tries a write that is undone.
+// Tests the database file without changing it: runs the engine's quick integrity check over it
+// (opening it when it is not open, which runs the check) and tries a write that is undone.
 FileCheck checkFile();
 
 // Statements between its start and commit() are stored together, with one wait for the disk;

@@ -81,29 +81,39 @@ private:
     std::optional<Database::Transaction> transaction_;
 };
 
-// The frames of one event, by game number: how many, and the first ball of the lowest frame
-// number.
-struct GameFrames {
-    int count = 0;
-    QVariant firstBall;
+// A game of the current event as the score-type step needs it, with what its frame rows say.
+struct GameRow {
+    QVariant key;
+    QVariant gameNum;
+    QVariant storedType;
+    QVariant storedFrames;
+    int frames = 0;
+    QVariant firstBall;  // of the lowest frame number
 };
 
-QHash<qint64, GameFrames> framesOfEvent(const QVariant& eventKey) {
-    auto statement = Database::cachedQuery(
-        QStringLiteral("SELECT fldGameNum, fldFirstBallRes FROM tblFrameInfo "
-                       "WHERE fldSessionNum = ? ORDER BY fldGameNum, fldFrameNum, fldFrameKey"));
+// The games of one event in game-number order, each with the count of its frames and the first
+// ball of its lowest frame number: one query for the event in place of one per game.
+QList<GameRow> gamesOfEvent(const QVariant& eventKey) {
+    auto statement = Database::cachedQuery(QStringLiteral(
+        "SELECT g.fldGameKey, g.fldGameNum, g.fldScoreType, g.fldFrmsRecorded, "
+        "(SELECT COUNT(*) FROM tblFrameInfo f WHERE f.fldSessionNum = g.fldSessionNum AND "
+        "f.fldGameNum = g.fldGameNum), "
+        "(SELECT f.fldFirstBallRes FROM tblFrameInfo f WHERE f.fldSessionNum = g.fldSessionNum "
+        "AND f.fldGameNum = g.fldGameNum ORDER BY f.fldFrameNum, f.fldFrameKey LIMIT 1) "
+        "FROM tblGameInfo g WHERE g.fldSessionNum = ? ORDER BY g.fldGameNum, g.fldGameKey"));
     QSqlQuery& q = *statement;
     q.bindValue(0, eventKey);
-    QHash<qint64, GameFrames> games;
+    QList<GameRow> games;
     const bool ok = q.exec();
     while (ok && q.next()) {
-        const QVariant gameNum = q.value(0);
-        // A frame is found by a game's number only when it holds a whole number.
-        if (gameNum.typeId() != QMetaType::LongLong && gameNum.typeId() != QMetaType::Int)
-            continue;
-        GameFrames& game = games[gameNum.toLongLong()];
-        if (game.count++ == 0)
-            game.firstBall = q.value(1);
+        GameRow game;
+        game.key = q.value(0);
+        game.gameNum = Database::fromStored(FieldType::Integer, q.value(1));
+        game.storedType = q.value(2);
+        game.storedFrames = q.value(3);
+        game.frames = q.value(4).toInt();
+        game.firstBall = q.value(5);
+        games << game;
     }
     const QSqlError error = q.lastError();
     q.finish();
@@ -155,59 +165,38 @@ void integPass(ErrorScope& err, const QString& table, const QString& noun) {
     });
 }
 
-// The score type and frame count of the current game of DBGameRs.
-void checkGame(ErrorScope& err, const QHash<qint64, GameFrames>& framesByGame,
-               const QString& eventName, const QString& dateBowled) {
-    QVariant gameNum;
-    QVariant storedType;
-    QVariant storedFrames;
-    if (!err([&] {
-            gameNum = DBGameRs.field(QStringLiteral("fldGameNum"));
-            storedType = DBGameRs.field(QStringLiteral("fldScoreType"));
-            storedFrames = DBGameRs.field(QStringLiteral("fldFrmsRecorded"));
-        }))
-        return;
-
-    int frames = 0;
-    QString scoreType;
-    const bool counted = err([&] {
-        QVariant first;
-        if (!gameNum.isNull()) {
-            const GameFrames found = framesByGame.value(gameNum.toLongLong());
-            frames = found.count;
-            first = found.firstBall;
-        }
-        if (frames == 0) {
-            scoreType = QStringLiteral("N");
-        } else {
-            // Only an empty first ball marks a line-score game; a Null there does not.
-            const bool empty = !first.isNull() && first.toString().isEmpty();
-            scoreType = empty ? QStringLiteral("L") : QStringLiteral("P");
-        }
-    });
-    // Without the frame rows nothing is known about the game: it is left as it is.
-    if (!counted)
-        return;
-
-    const QString game = QStringLiteral("Game number: ") + logText(gameNum) +
+// The score type and frame count of one game, corrected and logged where they differ.
+void checkGame(ErrorScope& err, const GameRow& row, const QString& eventName,
+               const QString& dateBowled) {
+    // Only an empty first ball marks a line-score game; a Null there does not.
+    const bool emptyFirst = !row.firstBall.isNull() && row.firstBall.toString().isEmpty();
+    const QString scoreType = row.frames == 0 ? QStringLiteral("N")
+                              : emptyFirst    ? QStringLiteral("L")
+                                              : QStringLiteral("P");
+    const QString game = QStringLiteral("Game number: ") + logText(row.gameNum) +
                          QStringLiteral(", Event: ") + eventName + QStringLiteral(", Date: ") +
                          dateBowled;
-    if (differs(storedType, scoreType) && err([&] {
-            DBGameRs.setField(QStringLiteral("fldScoreType"), scoreType);
-            DBGameRs.update();
-        })) {
+    auto store = [&](const QString& field, const QVariant& value) {
+        return err([&] {
+            const QVariant stored = Database::toStored(
+                Database::fieldType(QStringLiteral("tblGameInfo"), field), value);
+            if (Database::execute(
+                    QStringLiteral("UPDATE tblGameInfo SET %1 = ? WHERE fldGameKey = ?").arg(field),
+                    {stored, row.key}) == 0)
+                throw AppError::noCurrentRecord();
+        });
+    };
+    if (differs(row.storedType, scoreType) && store(QStringLiteral("fldScoreType"), scoreType)) {
         err([&] {
             Write_DB_Log(game + QStringLiteral(", score type changed to ") + scoreType, DBLogFile);
         });
     }
-    if (differs(storedFrames, frames) && err([&] {
-            DBGameRs.setField(QStringLiteral("fldFrmsRecorded"), frames);
-            DBGameRs.update();
-        })) {
+    if (differs(row.storedFrames, row.frames) &&
+        store(QStringLiteral("fldFrmsRecorded"), row.frames)) {
         err([&] {
-            Write_DB_Log(
-                game + QStringLiteral(", frames recorded changed to ") + QString::number(frames),
-                DBLogFile);
+            Write_DB_Log(game + QStringLiteral(", frames recorded changed to ") +
+                             QString::number(row.frames),
+                         DBLogFile);
         });
     }
 }
@@ -226,21 +215,29 @@ void checkEvent(ErrorScope& err) {
         }))
         return;
 
+    QList<GameRow> rows;
     int games = 0;
-    const bool counted = err([&] {
-        DBGameRs.open(QStringLiteral("SELECT fldGameNum, fldScoreType, fldFrmsRecorded "
-                                     "FROM tblGameInfo WHERE fldSessionNum = ? "
-                                     "ORDER BY fldGameNum, fldGameKey"),
-                      {key});
-        games = DBGameRs.recordCount();
-    });
-    // The event's frames are read once, for all its games.
-    QHash<qint64, GameFrames> framesByGame;
-    const bool framesRead = counted && games > 0 && err([&] { framesByGame = framesOfEvent(key); });
-    if (framesRead)
-        for (DBGameRs.moveFirst(); !DBGameRs.eof(); DBGameRs.moveNext())
-            checkGame(err, framesByGame, name, dateBowled);
-    DBGameRs.close();
+    bool counted = err([&] { rows = gamesOfEvent(key); });
+    if (counted) {
+        games = int(rows.size());
+        for (const GameRow& row : std::as_const(rows))
+            checkGame(err, row, name, dateBowled);
+    } else {
+        // Without the frame rows nothing is known about the games, which are left as they
+        // are; the event's game count needs only the games.
+        counted = err([&] {
+            auto statement = Database::cachedQuery(
+                QStringLiteral("SELECT COUNT(*) FROM tblGameInfo WHERE fldSessionNum = ?"));
+            statement->bindValue(0, key);
+            const bool ok = statement->exec() && statement->next();
+            const QSqlError error = statement->lastError();
+            games = ok ? statement->value(0).toInt() : 0;
+            statement->finish();
+            if (!ok)
+                throw AppError(ErrNum::DatabaseFailure, error.text().trimmed());
+        });
+    }
+    // Without its games' rows nothing is known about the event: it is left as it is.
     if (!counted)
         return;
 
