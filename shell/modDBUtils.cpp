@@ -1,11 +1,8 @@
 #include "shell/modDBUtils.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <memory>
 #include <optional>
 
 #include "platform/DataFolder.h"
@@ -47,6 +44,15 @@ void releaseRecordsets() {
     DBFrameRs.close();
 }
 
+// A failed statement as the error boxes report it.
+AppError failureOf(const QSqlError& error) {
+    const QString text = error.text().trimmed();
+    return AppError(ErrNum::DatabaseFailure,
+                    text.isEmpty() ? QStringLiteral("The database could not carry out the "
+                                                    "operation.")
+                                   : text);
+}
+
 // The number of rows a counting query gives.
 qint64 countOf(const QString& sql) {
     auto statement = Database::cachedQuery(sql);
@@ -56,10 +62,7 @@ qint64 countOf(const QString& sql) {
     const qint64 n = ok ? q.value(0).toLongLong() : 0;
     q.finish();
     if (!ok)
-        throw AppError(ErrNum::DatabaseFailure,
-                       error.text().trimmed().isEmpty()
-                           ? QStringLiteral("The database could not carry out the operation.")
-                           : error.text().trimmed());
+        throw failureOf(error);
     return n;
 }
 
@@ -118,10 +121,7 @@ QList<GameRow> gamesOfEvent(const QVariant& eventKey) {
     const QSqlError error = q.lastError();
     q.finish();
     if (!ok || error.type() != QSqlError::NoError)
-        throw AppError(ErrNum::DatabaseFailure,
-                       error.text().trimmed().isEmpty()
-                           ? QStringLiteral("The database could not carry out the operation.")
-                           : error.text().trimmed());
+        throw failureOf(error);
     return games;
 }
 
@@ -234,7 +234,7 @@ void checkEvent(ErrorScope& err) {
             games = ok ? statement->value(0).toInt() : 0;
             statement->finish();
             if (!ok)
-                throw AppError(ErrNum::DatabaseFailure, error.text().trimmed());
+                throw failureOf(error);
         });
     }
     // Without its games' rows nothing is known about the event: it is left as it is.
@@ -309,7 +309,7 @@ void showFileFault(FileTestAt when, const Database::FileCheck& file) {
     else
         text += QStringLiteral(
             "Lanekeep goes on, but no record can be shown or stored until "
-            "the file can be opened.");
+            "the file and its folder can be read and written.");
     if (damaged)
         text += QStringLiteral(
             "\nKeep a copy of the file as it is now before anything else is "
