@@ -452,20 +452,27 @@ FileCheck checkFile() {
         return result;
     }
     // A write of what is already there, undone at once: it tells whether anything can be
-    // stored without changing a byte of the file.
+    // stored without changing a byte of the file. Outside a transaction it is rolled back
+    // whole, so that not even the write-ahead log receives it; inside one, to a savepoint.
     QSqlQuery q(connection());
     QString failure;
-    if (!q.exec(QStringLiteral("SAVEPOINT lk_probe"))) {
-        failure = q.lastError().databaseText();
-    } else {
+    auto probe = [&] {
         int version = 0;
         if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
             version = q.value(0).toInt();
         q.finish();
         if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
             failure = q.lastError().databaseText();
+    };
+    if (state().transactions == 0 && q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        probe();
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else if (q.exec(QStringLiteral("SAVEPOINT lk_probe"))) {
+        probe();
         q.exec(QStringLiteral("ROLLBACK TO lk_probe"));
         q.exec(QStringLiteral("RELEASE lk_probe"));
+    } else {
+        failure = q.lastError().databaseText();
     }
     if (!failure.isNull()) {
         result.state = FileState::ReadOnly;

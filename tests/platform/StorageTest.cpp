@@ -24,6 +24,7 @@ protected:
 
     // Events with games and frames, closed so that every row is in the file itself.
     void fillAndClose(int events) {
+        Database::Transaction all;
         for (int e = 1; e <= events; ++e) {
             const qint32 key =
                 addEvent(QStringLiteral("League night %1").arg(e), QDate(2006, 1, 1));
@@ -33,6 +34,7 @@ protected:
                     addFrame(key, g, f, "7", "/", "7/");
             }
         }
+        all.commit();
         Database::close();
     }
     void overwrite(qint64 offset, const QByteArray& bytes) {
@@ -90,7 +92,12 @@ TEST_F(StorageTest, DamagedOrForeignFileIsRefusedAndLeftByteForByte) {
 
 TEST_F(StorageTest, SoundFileChecksSoundAndAFileThatCannotBeWrittenIsFound) {
     addEvent("Tuesday Mixed", QDate(2006, 1, 10));
+    const QByteArray file = bytesOf(dbPath());
+    const QByteArray log = bytesOf(dbPath() + "-wal");
     EXPECT_EQ(Database::checkFile().state, Database::FileState::Sound);
+    // The test writes nothing, not even to the write-ahead log.
+    EXPECT_EQ(bytesOf(dbPath()), file);
+    EXPECT_EQ(bytesOf(dbPath() + "-wal"), log);
     sql("PRAGMA query_only = 1");
     const Database::FileCheck check = Database::checkFile();
     EXPECT_EQ(check.state, Database::FileState::ReadOnly);
