@@ -497,12 +497,14 @@ void runControl(const QString& sql) {
 Transaction::Transaction() {
     name_ = QStringLiteral("lk_t%1").arg(state().transactions);
     runControl(QStringLiteral("SAVEPOINT ") + name_);
+    generation_ = state().generation;
     open_ = true;
     ++state().transactions;
 }
 
 Transaction::~Transaction() {
-    if (!open_ || !isOpen())
+    // A connection closed meanwhile took the transaction with it.
+    if (!open_ || !isOpen() || generation_ != state().generation)
         return;
     --state().transactions;
     try {
@@ -516,6 +518,9 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     if (!open_)
         return;
+    if (generation_ != state().generation)
+        throw AppError(ErrNum::DatabaseFailure,
+                       QStringLiteral("The database was closed before the rows were stored."));
     // When this fails the rows are not stored, and going out of scope undoes them.
     runControl(QStringLiteral("RELEASE ") + name_);
     open_ = false;

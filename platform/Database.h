@@ -78,6 +78,7 @@ public:
 
 private:
     QString name_;
+    quint64 generation_ = 0;
     bool open_ = false;
 };
 
