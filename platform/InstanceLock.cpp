@@ -49,7 +49,11 @@ bool InstanceLock::acquire() {
     QString host;
     QString application;
     if (!lock_->getLockInfo(&pid, &host, &application)) {
-        failure_ = QStringLiteral("The lock file cannot be read.");
+        // What no running instance could have written (left half-written by a crash, say) is
+        // removed and the lock taken.
+        if (lock_->removeStaleLockFile() && lock_->tryLock(0))
+            return true;
+        failure_ = QStringLiteral("The lock file cannot be read, nor removed.");
         return true;
     }
     // A lock taken on another machine (a shared home folder) cannot be tested: it holds.

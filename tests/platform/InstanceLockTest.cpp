@@ -53,6 +53,20 @@ TEST(InstanceLock, ALockThatIsAFolderIsNamedAndDoesNotKeepTheUserOut) {
     EXPECT_EQ(lock.path(), path);
 }
 
+TEST(InstanceLock, ALockFileHoldingNoLockIsTakenOver) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lanekeep.lock");
+    QFile garbage(path);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a lock\n");
+    garbage.close();
+    InstanceLock lock(path);
+    EXPECT_TRUE(lock.acquire());
+    EXPECT_TRUE(lock.failure().isEmpty());
+    InstanceLock second(path);
+    EXPECT_FALSE(second.acquire());
+}
+
 TEST(InstanceLock, AFolderThatCannotBeMadeIsSaid) {
     QTemporaryDir dir;
     QFile blocker(dir.filePath("plain"));
