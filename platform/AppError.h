@@ -12,8 +12,6 @@ constexpr int FileNotFound = 53;
 constexpr int PathNotFound = 76;
 constexpr int InvalidUseOfNull = 94;
 constexpr int NoCurrentRecord = 3021;
-// The file cannot be written (a read-only file or folder).
-constexpr int ReadOnlyDatabase = 3027;
 // The file is damaged, or it is not a database at all.
 constexpr int DamagedDatabase = 3049;
 constexpr int DialogCancelled = 32755;
