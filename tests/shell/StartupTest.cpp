@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -258,6 +259,27 @@ TEST_F(StartupTest, LockThatIsAFolderIsNamedAndStartUpGoesOn) {
     EXPECT_TRUE(Main(instance));
     EXPECT_TRUE(dialogs_->messages()[0].text.contains("folder"));
     expectMainMenuShown();
+}
+
+// A data folder the user cannot write to, with 200 events: one box at start-up, not one per event.
+TEST_F(StartupTest, ReadOnlyDataFolderIsSaidOnce) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    addEventsWithGames(200);
+    Database::close();
+    writeBytes(configPath(), fileBytes(testDataFile("shell/lnkpcfg-empty.conf")));
+    const QString folder = DataFolder::path();
+    const auto permissions = QFile::permissions(folder);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    dialogs_->expectBox(QStringLiteral("Database File"), MsgAnswer::OK,
+                        dataFile(QString::fromLatin1(DataFolder::DatabaseFileName)));
+    InstanceLock instance(lockPath());
+    EXPECT_TRUE(Main(instance));
+    EXPECT_EQ(dialogs_->messages().size(), 1u);
+    expectMainMenuShown();
+    Screens::reset();
+    Database::close();
+    QFile::setPermissions(folder, permissions);
 }
 
 }  // namespace
