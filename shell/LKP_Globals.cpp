@@ -9,7 +9,6 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
-#include "platform/Recordset.h"
 #include "platform/Screen.h"
 #include "platform/TextFile.h"
 
@@ -59,7 +58,11 @@ void Update_Series(qint64 eventKey) {
         if (!ok || error.type() != QSqlError::NoError) {
             count = 0;
             total = 0;
-            throw AppError(ErrNum::DatabaseFailure, error.text().trimmed());
+            const QString text = error.text().trimmed();
+            throw AppError(ErrNum::DatabaseFailure,
+                           text.isEmpty()
+                               ? QStringLiteral("The database could not carry out the operation.")
+                               : text);
         }
     });
     if (count > 0)
