@@ -12,6 +12,8 @@ constexpr int FileNotFound = 53;
 constexpr int PathNotFound = 76;
 constexpr int InvalidUseOfNull = 94;
 constexpr int NoCurrentRecord = 3021;
+// The file is damaged, or it is not a database at all.
+constexpr int DamagedDatabase = 3049;
 constexpr int DialogCancelled = 32755;
 // The engine's catch-all code for a failed statement.
 constexpr int DatabaseFailure = -2147467259;

@@ -1,7 +1,6 @@
 #include "platform/DataFolder.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace {
 QString& overrideFolder() {
@@ -15,7 +14,11 @@ namespace DataFolder {
 QString path() {
     if (!overrideFolder().isEmpty())
         return overrideFolder();
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // A relative XDG_DATA_HOME is invalid and ignored, so that the data never follows the
+    // folder the program happens to be started from.
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(base + QStringLiteral("/Lanekeep"));
 }
 

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <limits>
 
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
@@ -31,6 +32,7 @@ struct TableInfo {
 
 struct State {
     QString path;
+    int transactions = 0;                                   // savepoints open
     QHash<QString, TableInfo> tables;                       // by lower-case name
     QHash<QString, std::shared_ptr<QSqlQuery>> statements;  // prepared statements by their text
     quint64 generation = 0;
@@ -132,6 +134,43 @@ bool hasTables(QSqlDatabase& db) {
            q.next() && q.value(0).toInt() > 0;
 }
 
+// The engine's result codes for a damaged file and for a file that is not a database.
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteNotADatabase = 26;
+
+bool isDamage(const QSqlError& error) {
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == SqliteCorrupt || code == SqliteNotADatabase;
+}
+
+// Runs the engine's quick integrity check, which reads every page but writes none. Throws
+// DamagedDatabase for a damaged or foreign file, and the engine's error when the file cannot
+// be read for another reason.
+void requireSound(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QStringList problems;
+    QSqlError failure;
+    if (q.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
+        while (q.next()) {
+            const QString line = q.value(0).toString();
+            if (line != QLatin1String("ok"))
+                problems << line;
+        }
+        failure = q.lastError();
+    } else {
+        failure = q.lastError();
+    }
+    q.finish();
+    if (failure.isValid() && failure.type() != QSqlError::NoError) {
+        if (!isDamage(failure))
+            throw sqlError(failure);
+        problems << failure.databaseText().trimmed();
+    }
+    if (!problems.isEmpty())
+        throw AppError(ErrNum::DamagedDatabase, problems.join(QLatin1Char('\n')));
+}
+
 bool isInsert(const QString& sql) {
     static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -153,6 +192,22 @@ void open(const QString& path) {
         throw e;
     }
     QSqlQuery pragma(db);
+    // A file that holds anything is tested before the first statement that could write to it,
+    // so that a damaged or foreign file is left exactly as it was.
+    if (QFileInfo(path).size() > 0) {
+        try {
+            // One program owns the file (see below); set first so that the test takes the
+            // same locks as everything after it.
+            pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            requireSound(db);
+        } catch (const AppError&) {
+            pragma = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(ConnectionName);
+            throw;
+        }
+    }
     // Small pages: every commit writes only the few pages it changed to the journal, so small
     // pages keep each commit's writes small. It counts only for a file being created.
     pragma.exec(QStringLiteral("PRAGMA page_size=1024"));
@@ -161,11 +216,13 @@ void open(const QString& path) {
     // used. No second connection can open the file meanwhile.
     pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    // WAL with NORMAL keeps every committed row through a crash of the program, and the file
-    // sound through a crash of the machine.
-    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // FULL waits for the disk at every commit, so that a committed row survives a power cut
+    // as well as a crash of the program.
+    pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     pragma.exec(QStringLiteral("PRAGMA busy_timeout=5000"));
-    pragma.exec(QStringLiteral("PRAGMA cache_size=-32000"));
+    // 8 MB of pages: the whole of a large database is read by the check, and the cache need
+    // not hold it.
+    pragma.exec(QStringLiteral("PRAGMA cache_size=-8000"));
     // A new file, or one left empty by a start that never got as far as the tables, gets them;
     // a file that holds any table is never altered.
     if (!hasTables(db))
@@ -309,8 +366,17 @@ QVariant fromStored(FieldType type, const QVariant& value) {
             return d.isValid() ? QVariant(d) : value;
         }
         case FieldType::Integer:
-        case FieldType::Long:
-            return value.typeId() == QMetaType::Int ? value : QVariant(value.toInt());
+        case FieldType::Long: {
+            if (value.typeId() == QMetaType::Int)
+                return value;
+            // A value past 32 bits (a key of a file written elsewhere) is kept whole, never
+            // wrapped into another row's key.
+            const qint64 whole = value.toLongLong();
+            if (whole > std::numeric_limits<qint32>::max() ||
+                whole < std::numeric_limits<qint32>::min())
+                return QVariant(whole);
+            return QVariant(int(whole));
+        }
         case FieldType::Double:
             return value.typeId() == QMetaType::Double ? value : QVariant(value.toDouble());
         case FieldType::Text:
@@ -319,7 +385,21 @@ QVariant fromStored(FieldType type, const QVariant& value) {
     return value;
 }
 
+static qint64 run(const QString& sql, const QVariantList& values);
+
 qint64 execute(const QString& sql, const QVariantList& values) {
+    if (!isInsert(sql))
+        return run(sql, values);
+    // Keys are 32-bit: a row that would get a larger one is undone before it is stored.
+    Transaction insert;
+    const qint64 key = run(sql, values);
+    if (key > std::numeric_limits<qint32>::max() || key < std::numeric_limits<qint32>::min())
+        throw AppError::overflow();
+    insert.commit();
+    return key;
+}
+
+static qint64 run(const QString& sql, const QVariantList& values) {
     auto statement = cachedQuery(sql);
     QSqlQuery& q = *statement;
     for (int i = 0; i < values.size(); ++i) {
@@ -355,6 +435,96 @@ std::shared_ptr<QSqlQuery> cachedQuery(const QString& sql) {
 
 quint64 generation() {
     return state().generation;
+}
+
+FileCheck checkFile() {
+    FileCheck result;
+    try {
+        // Opening the file tests it; a file open already is tested again.
+        const bool tested = !isOpen();
+        QSqlDatabase db = connection();
+        if (!tested)
+            requireSound(db);
+    } catch (const AppError& e) {
+        result.state =
+            e.number() == ErrNum::DamagedDatabase ? FileState::Damaged : FileState::Unreadable;
+        result.detail = e.description();
+        return result;
+    }
+    // A write of what is already there, undone at once: it tells whether anything can be
+    // stored without changing a byte of the file. Outside a transaction it is rolled back
+    // whole, so that not even the write-ahead log receives it; inside one, to a savepoint.
+    QSqlQuery q(connection());
+    QString failure;
+    auto probe = [&] {
+        int version = 0;
+        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+            version = q.value(0).toInt();
+        q.finish();
+        if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
+            failure = q.lastError().databaseText();
+    };
+    if (state().transactions == 0 && q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        probe();
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else if (q.exec(QStringLiteral("SAVEPOINT lk_probe"))) {
+        probe();
+        q.exec(QStringLiteral("ROLLBACK TO lk_probe"));
+        q.exec(QStringLiteral("RELEASE lk_probe"));
+    } else {
+        failure = q.lastError().databaseText();
+    }
+    if (!failure.isNull()) {
+        result.state = FileState::ReadOnly;
+        result.detail = failure.trimmed().isEmpty()
+                            ? QStringLiteral("The database cannot be written.")
+                            : failure.trimmed();
+    }
+    return result;
+}
+
+namespace {
+void runControl(const QString& sql) {
+    auto statement = cachedQuery(sql);
+    const bool ok = statement->exec();
+    const QSqlError error = statement->lastError();
+    statement->finish();
+    if (!ok)
+        throw sqlError(error);
+}
+}  // namespace
+
+Transaction::Transaction() {
+    name_ = QStringLiteral("lk_t%1").arg(state().transactions);
+    runControl(QStringLiteral("SAVEPOINT ") + name_);
+    generation_ = state().generation;
+    open_ = true;
+    ++state().transactions;
+}
+
+Transaction::~Transaction() {
+    // A connection closed meanwhile took the transaction with it.
+    if (!open_ || !isOpen() || generation_ != state().generation)
+        return;
+    --state().transactions;
+    try {
+        runControl(QStringLiteral("ROLLBACK TO ") + name_);
+        runControl(QStringLiteral("RELEASE ") + name_);
+    } catch (const AppError&) {
+        // The engine has undone the transaction itself already.
+    }
+}
+
+void Transaction::commit() {
+    if (!open_)
+        return;
+    if (generation_ != state().generation)
+        throw AppError(ErrNum::DatabaseFailure,
+                       QStringLiteral("The database was closed before the rows were stored."));
+    // When this fails the rows are not stored, and going out of scope undoes them.
+    runControl(QStringLiteral("RELEASE ") + name_);
+    open_ = false;
+    --state().transactions;
 }
 
 }  // namespace Database

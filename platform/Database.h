@@ -14,7 +14,9 @@ enum class FieldType { Integer, Long, Double, Date, Text };
 namespace Database {
 
 // Opens (creating when missing) the database file; closes any connection opened before.
-// Throws AppError when the file cannot be opened or created.
+// Throws AppError when the file cannot be opened or created, and DamagedDatabase when it is
+// damaged or not a database: such a file is tested before anything is written to it, and left
+// exactly as it was.
 void open(const QString& path);
 void close();
 bool isOpen();
@@ -43,8 +45,42 @@ QVariant toStored(FieldType type, const QVariant& value);
 QVariant fromStored(FieldType type, const QVariant& value);
 
 // Runs one statement with bound values and commits it on its own; returns the new row id for
-// an INSERT and the number of rows changed otherwise. Throws AppError on failure.
+// an INSERT and the number of rows changed otherwise. Throws AppError on failure. An INSERT
+// whose new key would not fit 32 bits is undone and refused with the overflow error.
 qint64 execute(const QString& sql, const QVariantList& values = {});
+
+// What a test of the open file found.
+enum class FileState {
+    Sound,
+    Damaged,     // damaged, or not a database at all
+    Unreadable,  // cannot be opened or read, for a reason other than damage
+    ReadOnly,    // readable, but nothing can be stored in it
+};
+struct FileCheck {
+    FileState state = FileState::Sound;
+    QString detail;  // the engine's own words when not sound
+};
+// Tests the database file without changing it: runs the engine's quick integrity check over it
+// (opening it when it is not open, which runs the check) and tries a write that is undone.
+FileCheck checkFile();
+
+// Statements between its start and commit() are stored together, with one wait for the disk;
+// a transaction that goes without commit() undoes them. It may be started inside another
+// one, whose commit then stores them.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // Throws AppError when the rows cannot be stored; they are then undone.
+    void commit();
+
+private:
+    QString name_;
+    quint64 generation_ = 0;
+    bool open_ = false;
+};
 
 // A statement prepared once per text and kept while the connection is open, so that the
 // statements run over and over are not parsed each time. Throws AppError when it cannot be

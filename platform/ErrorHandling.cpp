@@ -16,7 +16,33 @@ QString commonText(const AppError& error, const QString& moduleLine, bool withSu
     return text;
 }
 
+namespace {
+OncePerError*& activeOnce() {
+    static OncePerError* active = nullptr;
+    return active;
+}
+}  // namespace
+
+OncePerError::OncePerError() : outer_(activeOnce()) {
+    activeOnce() = this;
+}
+
+OncePerError::~OncePerError() {
+    activeOnce() = outer_;
+}
+
+bool OncePerError::firstTime(const AppError& error, const QString& moduleLine) {
+    const QString key = QString::number(error.number()) + QLatin1Char('\n') + error.description() +
+                        QLatin1Char('\n') + moduleLine;
+    if (shown_.contains(key))
+        return false;
+    shown_.insert(key);
+    return true;
+}
+
 void showCommon(const AppError& error, const QString& moduleLine) {
+    if (activeOnce() && !activeOnce()->firstTime(error, moduleLine))
+        return;
     msgBox(commonText(error, moduleLine), MsgButtons::OK, MsgIcon::Critical,
            QStringLiteral("Database Error"));
 }

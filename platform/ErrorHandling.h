@@ -3,6 +3,7 @@
 // its module line once in an ErrorScope and runs its steps through it; a step that fails shows
 // the box and, in the usual "carry on" variant, the next step runs.
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -18,6 +19,22 @@ inline constexpr const char* SupportAddress = "support@lanekeep.org";
 QString commonText(const AppError& error, const QString& moduleLine, bool withSupport = true);
 // The common box: OK, critical icon, title "Database Error".
 void showCommon(const AppError& error, const QString& moduleLine);
+
+// While one lives, the common box is shown once for each distinct error and module line and
+// repeats are dropped: a failure that recurs on every row of a long run is reported once.
+class OncePerError {
+public:
+    OncePerError();
+    ~OncePerError();
+    OncePerError(const OncePerError&) = delete;
+    OncePerError& operator=(const OncePerError&) = delete;
+    // True the first time this error is met with this module line.
+    bool firstTime(const AppError& error, const QString& moduleLine);
+
+private:
+    OncePerError* outer_;
+    QSet<QString> shown_;
+};
 // A missing record in the frame screen or game list: Retry or Cancel (the answer is returned).
 int showRetryCancel(const QString& debugInfo);
 // A missing record in the searches and the game report: an OK box before going back.

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <limits>
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -342,13 +343,21 @@ void Recordset::update() {
         qint64 rowid = 0;
         QVector<QVariant> row;
         if (plan_->rowIsBuffer) {
-            rowid = Database::execute(sql, values);
+            rowid = Database::execute(sql, values);  // refuses a key past 32 bits
             row = buffer_;
             if (plan_->keyColumn >= 0)
                 row[plan_->keyColumn] = QVariant(int(rowid));
-        } else if (!insertReadingBack(*plan_, sql, values, &rowid, &row)) {
-            rowid = Database::execute(sql, values);
-            row = readRow(rowid);
+        } else {
+            // Keys are 32-bit: a row given a larger one is undone before it is stored.
+            Database::Transaction insert;
+            if (insertReadingBack(*plan_, sql, values, &rowid, &row)) {
+                if (rowid > std::numeric_limits<qint32>::max())
+                    throw AppError::overflow();
+            } else {
+                rowid = Database::execute(sql, values);
+                row = readRow(rowid);
+            }
+            insert.commit();
         }
         edit_ = Edit::None;
         rows_ << row;

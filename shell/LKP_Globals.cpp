@@ -1,12 +1,14 @@
 #include "shell/LKP_Globals.h"
 
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "platform/Conversions.h"
 #include "platform/DataFolder.h"
+#include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
-#include "platform/Recordset.h"
 #include "platform/Screen.h"
 #include "platform/TextFile.h"
 
@@ -30,43 +32,66 @@ void Proc_ChgGmScore(const QString& ball, QString& result, const QString& whichB
     result = QString::number(whichBall == QLatin1String("First") ? 10 - pins : pins);
 }
 
-void Update_Series(qint32 eventKey) {
+void Update_Series(qint64 eventKey) {
     ErrorScope err(QStringLiteral("LKP_Globals, Update_Series."));
     // A missing event row is passed over in silence: nothing is stored.
     err.onError(ErrNum::NoCurrentRecord, [](const AppError&) {});
 
-    Recordset games;
+    // Runs once for every event in the database check: one read and one write, each a
+    // statement prepared once.
     qint32 count = 0;
     qint64 total = 0;
     double average = 0.0;
     err([&] {
-        games.open(QStringLiteral("SELECT fldGameNum, fldGameScore FROM tblGameInfo "
-                                  "WHERE fldSessionNum = ? ORDER BY fldGameNum"),
-                   {eventKey});
-        count = games.recordCount();
+        auto statement = Database::cachedQuery(
+            QStringLiteral("SELECT fldGameScore FROM tblGameInfo WHERE fldSessionNum = ?"));
+        QSqlQuery& games = *statement;
+        games.bindValue(0, eventKey);
+        const bool ok = games.exec();
+        while (ok && games.next()) {
+            total +=
+                Check_Null(Database::fromStored(FieldType::Integer, games.value(0)), true).toInt();
+            ++count;
+        }
+        const QSqlError error = games.lastError();
+        games.finish();
+        if (!ok || error.type() != QSqlError::NoError) {
+            count = 0;
+            total = 0;
+            const QString text = error.text().trimmed();
+            throw AppError(ErrNum::DatabaseFailure,
+                           text.isEmpty()
+                               ? QStringLiteral("The database could not carry out the operation.")
+                               : text);
+        }
     });
-    err([&] {
-        if (count == 0)
-            return;
-        for (games.moveFirst(); !games.eof(); games.moveNext())
-            total += Check_Null(games.field(QStringLiteral("fldGameScore")), true).toInt();
+    if (count > 0)
         average = Conv::roundAway(double(total) / count, 2);
-    });
-    games.close();
     err([&] { lkp.SeriesTotal = Conv::toLong(double(total)); });
     lkp.SeriesAverage = average;
-
-    Recordset event;
-    err([&] {
-        event.open(QStringLiteral("SELECT fldSessionNum, fldSeriesTot, fldSeriesAvg, "
-                                  "fldGmsRecorded FROM tblEventInfo WHERE fldSessionNum = ?"),
-                   {eventKey});
-    });
-    err([&] { event.setField(QStringLiteral("fldSeriesTot"), lkp.SeriesTotal); });
-    err([&] { event.setField(QStringLiteral("fldSeriesAvg"), lkp.SeriesAverage); });
     lkp.GamesRecorded = count;
-    err([&] { event.setField(QStringLiteral("fldGmsRecorded"), lkp.GamesRecorded); });
-    err([&] { event.update(); });
+
+    // Each field that does not fit is reported and left as it was; the others are stored.
+    QStringList fields;
+    QVariantList values;
+    auto set = [&](const QString& field, const QVariant& value) {
+        err([&] {
+            values << Database::toStored(Database::fieldType(QStringLiteral("tblEventInfo"), field),
+                                         value);
+            fields << field + QStringLiteral(" = ?");
+        });
+    };
+    set(QStringLiteral("fldSeriesTot"), lkp.SeriesTotal);
+    set(QStringLiteral("fldSeriesAvg"), lkp.SeriesAverage);
+    set(QStringLiteral("fldGmsRecorded"), lkp.GamesRecorded);
+    if (fields.isEmpty())
+        return;
+    values << eventKey;
+    err([&] {
+        Database::execute(QStringLiteral("UPDATE tblEventInfo SET %1 WHERE fldSessionNum = ?")
+                              .arg(fields.join(QStringLiteral(", "))),
+                          values);
+    });
 }
 
 void Confirm_Exit(int& answer) {

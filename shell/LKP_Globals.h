@@ -39,7 +39,7 @@ QVariant Check_Null(const QVariant& value, bool numeric);
 // its length for the "First" ball and its length otherwise; an empty result leaves `result`.
 void Proc_ChgGmScore(const QString& ball, QString& result, const QString& whichBall);
 // Recomputes an event's series total, average and game count from its game rows.
-void Update_Series(qint32 eventKey);
+void Update_Series(qint64 eventKey);
 // "Exit Lanekeep?"; ends the program on Yes, returns on No.
 void Confirm_Exit(int& answer);
 // "Resetting the form will erase the data in the form"; the answer only.

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "platform/DataFolder.h"
+#include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
 #include "platform/InstanceLock.h"
@@ -54,15 +55,32 @@ bool Main(InstanceLock& instance) {
                QStringLiteral("Already Running"));
         return false;
     }
+    // A lock that cannot be taken must not keep the user out: said once, and start-up goes on.
+    if (!instance.failure().isEmpty())
+        msgBox(QStringLiteral("Lanekeep could not take its lock file:\n%1\n%2\n"
+                              "Lanekeep goes on; do not start it a second time meanwhile.")
+                   .arg(instance.path(), instance.failure()),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Lock File"));
     lkp.TodayDate = QDate::currentDate();
     prepareConfig();
-    const int answer = msgBox(QStringLiteral("Check database consistency?\n"
-                                             "This could take a few minutes, depending on the "
-                                             "size of your database."),
-                              MsgButtons::YesNo, MsgIcon::Question,
-                              QStringLiteral("Database Check"), MsgDefault::First);
-    if (answer == MsgAnswer::Yes)
-        DB_Check();
+    // The database file is tested before any screen can touch it: a damaged or foreign file
+    // ends the program with one box and unchanged; a file that cannot be opened or written is
+    // named once, here, rather than in a box at every save.
+    const Database::FileState file = DB_TestFile(FileTestAt::StartUp);
+    if (file == Database::FileState::Damaged) {
+        Database::close();
+        return false;
+    }
+    // A check could change nothing in a file that cannot be opened or written: not offered.
+    if (file == Database::FileState::Sound) {
+        const int answer = msgBox(QStringLiteral("Check database consistency?\n"
+                                                 "This could take a few minutes, depending on the "
+                                                 "size of your database."),
+                                  MsgButtons::YesNo, MsgIcon::Question,
+                                  QStringLiteral("Database Check"), MsgDefault::First);
+        if (answer == MsgAnswer::Yes)
+            DB_Check();
+    }
     Screens::setFrameCloseHandler([](Screen*) {
         int exitAnswer = 0;
         Confirm_Exit(exitAnswer);

@@ -1,11 +1,8 @@
 #include "shell/modDBUtils.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <memory>
 #include <optional>
 
 #include "platform/DataFolder.h"
@@ -47,69 +44,86 @@ void releaseRecordsets() {
     DBFrameRs.close();
 }
 
-// A table that cannot be read fails alike on every row; one box per distinct error in a pass
-// keeps the check from burying the user under thousands of identical boxes.
-void boxOncePerError(ErrorScope& err) {
-    auto shown = std::make_shared<QSet<QString>>();
-    const QString moduleLine = err.moduleLine();
-    err.setHandler([shown, moduleLine](const AppError& e) {
-        const QString key = QString::number(e.number()) + QLatin1Char(' ') + e.description();
-        if (shown->contains(key))
-            return;
-        shown->insert(key);
-        ErrorBox::showCommon(e, moduleLine);
-    });
+// A failed statement as the error boxes report it.
+AppError failureOf(const QSqlError& error) {
+    const QString text = error.text().trimmed();
+    return AppError(ErrNum::DatabaseFailure,
+                    text.isEmpty() ? QStringLiteral("The database could not carry out the "
+                                                    "operation.")
+                                   : text);
 }
 
-// A lookup that the check makes once for every row: prepared once per pass and run again with
-// each row's values, since parsing the same text a hundred thousand times would be most of
-// the check's work.
-class RowLookup {
-public:
-    explicit RowLookup(QString sql) : sql_(std::move(sql)) {}
+// The number of rows a counting query gives.
+qint64 countOf(const QString& sql) {
+    auto statement = Database::cachedQuery(sql);
+    QSqlQuery& q = *statement;
+    const bool ok = q.exec() && q.next();
+    const QSqlError error = q.lastError();
+    const qint64 n = ok ? q.value(0).toLongLong() : 0;
+    q.finish();
+    if (!ok)
+        throw failureOf(error);
+    return n;
+}
 
-    // The number of rows the lookup finds for these values; `first` receives the first column
-    // of the first of them.
-    int run(const QVariantList& params, QVariant* first = nullptr) {
-        if (!query_) {
-            query_.emplace(Database::connection());
-            query_->setForwardOnly(true);
-            if (!query_->prepare(sql_)) {
-                const AppError e = failure(query_->lastError());
-                query_.reset();
-                throw e;
-            }
-        }
-        for (int i = 0; i < params.size(); ++i)
-            query_->bindValue(i, params[i]);
-        if (!query_->exec()) {
-            const AppError e = failure(query_->lastError());
-            query_->finish();
-            throw e;
-        }
-        int count = 0;
-        while (query_->next()) {
-            if (count == 0 && first)
-                *first = query_->value(0);
-            ++count;
-        }
-        // Reset at once: a statement left open would hold back the commit of each deletion.
-        query_->finish();
-        return count;
+// One transaction for the corrections of a step, so that they wait for the disk once. A
+// step cut short leaves what it has not stored for the next check to redo.
+class StepTransaction {
+public:
+    explicit StepTransaction(ErrorScope& err) : err_(err) {
+        err_([&] { transaction_.emplace(); });
+    }
+    void commit() {
+        if (transaction_)
+            err_([&] { transaction_->commit(); });
+        transaction_.reset();
     }
 
 private:
-    static AppError failure(const QSqlError& error) {
-        const QString text = error.text().trimmed();
-        return AppError(ErrNum::DatabaseFailure,
-                        text.isEmpty() ? QStringLiteral("The database could not carry out the "
-                                                        "operation.")
-                                       : text);
-    }
-
-    QString sql_;
-    std::optional<QSqlQuery> query_;
+    ErrorScope& err_;
+    std::optional<Database::Transaction> transaction_;
 };
+
+// A game of the current event as the score-type step needs it, with what its frame rows say.
+struct GameRow {
+    QVariant key;
+    QVariant gameNum;
+    QVariant storedType;
+    QVariant storedFrames;
+    int frames = 0;
+    QVariant firstBall;  // of the lowest frame number
+};
+
+// The games of one event in game-number order, each with the count of its frames and the first
+// ball of its lowest frame number: one query for the event in place of one per game.
+QList<GameRow> gamesOfEvent(const QVariant& eventKey) {
+    auto statement = Database::cachedQuery(QStringLiteral(
+        "SELECT g.fldGameKey, g.fldGameNum, g.fldScoreType, g.fldFrmsRecorded, "
+        "(SELECT COUNT(*) FROM tblFrameInfo f WHERE f.fldSessionNum = g.fldSessionNum AND "
+        "f.fldGameNum = g.fldGameNum), "
+        "(SELECT f.fldFirstBallRes FROM tblFrameInfo f WHERE f.fldSessionNum = g.fldSessionNum "
+        "AND f.fldGameNum = g.fldGameNum ORDER BY f.fldFrameNum, f.fldFrameKey LIMIT 1) "
+        "FROM tblGameInfo g WHERE g.fldSessionNum = ? ORDER BY g.fldGameNum, g.fldGameKey"));
+    QSqlQuery& q = *statement;
+    q.bindValue(0, eventKey);
+    QList<GameRow> games;
+    const bool ok = q.exec();
+    while (ok && q.next()) {
+        GameRow game;
+        game.key = q.value(0);
+        game.gameNum = Database::fromStored(FieldType::Integer, q.value(1));
+        game.storedType = q.value(2);
+        game.storedFrames = q.value(3);
+        game.frames = q.value(4).toInt();
+        game.firstBall = q.value(5);
+        games << game;
+    }
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (!ok || error.type() != QSqlError::NoError)
+        throw failureOf(error);
+    return games;
+}
 
 // Null and numbers as the log writes them: Null as empty text, numbers as plain digits.
 QString logText(const QVariant& value) {
@@ -129,101 +143,66 @@ bool differs(const QVariant& stored, const QString& value) {
     return !stored.isValid() || stored.isNull() || stored.toString() != value;
 }
 
-// One pass of the integrity step: every row of the table whose event row is missing is deleted.
-void integPass(ErrorScope& err, const QString& table, Recordset& rows, const QString& noun) {
-    qint32 checked = 0;
-    qint32 deleted = 0;
-    const bool opened = err([&] {
-        rows.open(QStringLiteral("SELECT fldSessionNum FROM ") + table);
-        checked = rows.recordCount();
-    });
-    RowLookup event(
-        QStringLiteral("SELECT fldSessionNum FROM tblEventInfo WHERE fldSessionNum = ?"));
-    // The pass deletes no event and nothing else writes meanwhile, so the answer for a key
-    // holds for every later row of that key: each key is looked up once, in row order.
-    QHash<QString, int> eventsOfKey;
-    if (opened) {
-        // After the last row is deleted the set stands at its end: no move is left to make.
-        for (rows.moveFirst(); !rows.eof();) {
-            // -1 while the event could not be looked up: such a row is never deleted.
-            int events = -1;
-            err([&] {
-                const QVariant key = rows.field(QStringLiteral("fldSessionNum"));
-                const QString known = key.isNull() ? QString() : key.toString();
-                auto found = eventsOfKey.constFind(known);
-                if (found == eventsOfKey.constEnd())
-                    found = eventsOfKey.insert(known, event.run({key}));
-                events = *found;
-            });
-            if (events == 0 && err([&] { rows.deleteCurrent(); }))
-                ++deleted;
-            if (!rows.eof())
-                rows.moveNext();
-        }
+// One pass of the integrity step: every row of the table whose event row is missing is deleted
+// (a row whose event key is Null has none). Its deletions are stored before its count line.
+void integPass(ErrorScope& err, const QString& table, const QString& noun) {
+    qint64 checked = 0;
+    qint64 deleted = 0;
+    StepTransaction pass(err);
+    if (err([&] { checked = countOf(QStringLiteral("SELECT COUNT(*) FROM ") + table); })) {
+        err([&] {
+            deleted = Database::execute(
+                QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM tblEventInfo "
+                               "WHERE tblEventInfo.fldSessionNum = %1.fldSessionNum)")
+                    .arg(table));
+        });
     }
+    pass.commit();
     err([&] {
         Write_DB_Log(
             QStringLiteral("%1 %2 checked, %3 %2 deleted.").arg(checked).arg(noun).arg(deleted),
             DBLogFile);
     });
-    rows.close();
 }
 
-// The score type and frame count of the current game of DBGameRs.
-void checkGame(ErrorScope& err, RowLookup& frameLookup, const QVariant& eventKey,
-               const QString& eventName, const QString& dateBowled) {
-    QVariant gameNum;
-    QVariant storedType;
-    QVariant storedFrames;
-    if (!err([&] {
-            gameNum = DBGameRs.field(QStringLiteral("fldGameNum"));
-            storedType = DBGameRs.field(QStringLiteral("fldScoreType"));
-            storedFrames = DBGameRs.field(QStringLiteral("fldFrmsRecorded"));
-        }))
-        return;
-
-    int frames = 0;
-    QString scoreType;
-    const bool counted = err([&] {
-        QVariant first;
-        frames = frameLookup.run({eventKey, gameNum}, &first);
-        if (frames == 0) {
-            scoreType = QStringLiteral("N");
-        } else {
-            // Only an empty first ball marks a line-score game; a Null there does not.
-            const bool empty = !first.isNull() && first.toString().isEmpty();
-            scoreType = empty ? QStringLiteral("L") : QStringLiteral("P");
-        }
-    });
-    // Without the frame rows nothing is known about the game: it is left as it is.
-    if (!counted)
-        return;
-
-    const QString game = QStringLiteral("Game number: ") + logText(gameNum) +
+// The score type and frame count of one game, corrected and logged where they differ.
+void checkGame(ErrorScope& err, const GameRow& row, const QString& eventName,
+               const QString& dateBowled) {
+    // Only an empty first ball marks a line-score game; a Null there does not.
+    const bool emptyFirst = !row.firstBall.isNull() && row.firstBall.toString().isEmpty();
+    const QString scoreType = row.frames == 0 ? QStringLiteral("N")
+                              : emptyFirst    ? QStringLiteral("L")
+                                              : QStringLiteral("P");
+    const QString game = QStringLiteral("Game number: ") + logText(row.gameNum) +
                          QStringLiteral(", Event: ") + eventName + QStringLiteral(", Date: ") +
                          dateBowled;
-    if (differs(storedType, scoreType) && err([&] {
-            DBGameRs.setField(QStringLiteral("fldScoreType"), scoreType);
-            DBGameRs.update();
-        })) {
+    auto store = [&](const QString& field, const QVariant& value) {
+        return err([&] {
+            const QVariant stored = Database::toStored(
+                Database::fieldType(QStringLiteral("tblGameInfo"), field), value);
+            if (Database::execute(
+                    QStringLiteral("UPDATE tblGameInfo SET %1 = ? WHERE fldGameKey = ?").arg(field),
+                    {stored, row.key}) == 0)
+                throw AppError::noCurrentRecord();
+        });
+    };
+    if (differs(row.storedType, scoreType) && store(QStringLiteral("fldScoreType"), scoreType)) {
         err([&] {
             Write_DB_Log(game + QStringLiteral(", score type changed to ") + scoreType, DBLogFile);
         });
     }
-    if (differs(storedFrames, frames) && err([&] {
-            DBGameRs.setField(QStringLiteral("fldFrmsRecorded"), frames);
-            DBGameRs.update();
-        })) {
+    if (differs(row.storedFrames, row.frames) &&
+        store(QStringLiteral("fldFrmsRecorded"), row.frames)) {
         err([&] {
-            Write_DB_Log(
-                game + QStringLiteral(", frames recorded changed to ") + QString::number(frames),
-                DBLogFile);
+            Write_DB_Log(game + QStringLiteral(", frames recorded changed to ") +
+                             QString::number(row.frames),
+                         DBLogFile);
         });
     }
 }
 
 // The games of the current event of DBEventRs, then the event's game count.
-void checkEvent(ErrorScope& err, RowLookup& frameLookup) {
+void checkEvent(ErrorScope& err) {
     QVariant key;
     QString name;
     QString dateBowled;
@@ -236,18 +215,29 @@ void checkEvent(ErrorScope& err, RowLookup& frameLookup) {
         }))
         return;
 
+    QList<GameRow> rows;
     int games = 0;
-    const bool counted = err([&] {
-        DBGameRs.open(QStringLiteral("SELECT fldGameNum, fldScoreType, fldFrmsRecorded "
-                                     "FROM tblGameInfo WHERE fldSessionNum = ? "
-                                     "ORDER BY fldGameNum"),
-                      {key});
-        games = DBGameRs.recordCount();
-    });
-    if (counted)
-        for (DBGameRs.moveFirst(); !DBGameRs.eof(); DBGameRs.moveNext())
-            checkGame(err, frameLookup, key, name, dateBowled);
-    DBGameRs.close();
+    bool counted = err([&] { rows = gamesOfEvent(key); });
+    if (counted) {
+        games = int(rows.size());
+        for (const GameRow& row : std::as_const(rows))
+            checkGame(err, row, name, dateBowled);
+    } else {
+        // Without the frame rows nothing is known about the games, which are left as they
+        // are; the event's game count needs only the games.
+        counted = err([&] {
+            auto statement = Database::cachedQuery(
+                QStringLiteral("SELECT COUNT(*) FROM tblGameInfo WHERE fldSessionNum = ?"));
+            statement->bindValue(0, key);
+            const bool ok = statement->exec() && statement->next();
+            const QSqlError error = statement->lastError();
+            games = ok ? statement->value(0).toInt() : 0;
+            statement->finish();
+            if (!ok)
+                throw failureOf(error);
+        });
+    }
+    // Without its games' rows nothing is known about the event: it is left as it is.
     if (!counted)
         return;
 
@@ -277,6 +267,66 @@ void Write_DB_Log(const QString& line, TextFile& fileNum) {
     fileNum.writeLine(line);
 }
 
+namespace {
+
+// What is wrong with the file, as the log and the boxes say it.
+QString fileFault(Database::FileState state) {
+    switch (state) {
+        case Database::FileState::Damaged:
+            return QStringLiteral(
+                "the database file is damaged, or it is not a Lanekeep "
+                "database");
+        case Database::FileState::Unreadable:
+            return QStringLiteral("the database file cannot be opened");
+        case Database::FileState::ReadOnly:
+            return QStringLiteral("the database file cannot be written");
+        case Database::FileState::Sound:
+            break;
+    }
+    return QString();
+}
+
+QString oneLine(const QString& text) {
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral("; "));
+}
+
+void showFileFault(FileTestAt when, const Database::FileCheck& file) {
+    QString fault = fileFault(file.state);
+    fault[0] = fault[0].toUpper();
+    QString text = fault + QStringLiteral(":\n") + Database::path() + QLatin1Char('\n') +
+                   file.detail + QLatin1Char('\n');
+    const bool damaged = file.state == Database::FileState::Damaged;
+    if (when == FileTestAt::Check)
+        text += QStringLiteral(
+            "The database check was not run, and nothing in the file was "
+            "changed.");
+    else if (damaged)
+        text += QStringLiteral("Lanekeep ends without changing anything in the file.");
+    else if (file.state == Database::FileState::ReadOnly)
+        text += QStringLiteral(
+            "Lanekeep goes on, but nothing entered can be stored until the "
+            "file can be written.");
+    else
+        text += QStringLiteral(
+            "Lanekeep goes on, but no record can be shown or stored until "
+            "the file and its folder can be read and written.");
+    if (damaged)
+        text += QStringLiteral(
+            "\nKeep a copy of the file as it is now before anything else is "
+            "done with it.");
+    msgBox(text, MsgButtons::OK, damaged ? MsgIcon::Critical : MsgIcon::Exclamation,
+           damaged ? QStringLiteral("Database Damaged") : QStringLiteral("Database File"));
+}
+
+}  // namespace
+
+Database::FileState DB_TestFile(FileTestAt when) {
+    const Database::FileCheck file = Database::checkFile();
+    if (file.state != Database::FileState::Sound)
+        showFileFault(when, file);
+    return file.state;
+}
+
 void DB_Check() {
     ErrorScope err(QStringLiteral("DB_Utils, DB_Check."));
     releaseRecordsets();
@@ -287,6 +337,22 @@ void DB_Check() {
     err([&] {
         Write_DB_Log(QStringLiteral("Database check started on ") + stamp(started), DBLogFile);
     });
+
+    // A file that cannot be read soundly is never repaired: what cannot be read would be taken
+    // for missing rows, and their games deleted.
+    const Database::FileCheck file = Database::checkFile();
+    if (file.state != Database::FileState::Sound) {
+        err([&] {
+            Write_DB_Log(QStringLiteral("Database check refused: ") + fileFault(file.state) +
+                             QStringLiteral(" (") + oneLine(file.detail) +
+                             QStringLiteral("). Nothing was changed."),
+                         DBLogFile);
+        });
+        DBLogFile.close();
+        releaseRecordsets();
+        showFileFault(FileTestAt::Check, file);
+        return;
+    }
 
     DB_Integ();
     Check_ScType();
@@ -304,40 +370,42 @@ void DB_Check() {
 
 void DB_Integ() {
     ErrorScope err(QStringLiteral("DB_Utils, DB_Integ."));
-    boxOncePerError(err);
+    // A table that cannot be read fails alike on every row: one box per distinct error.
+    ErrorBox::OncePerError once;
     err([&] { Write_DB_Log(QStringLiteral("Checking database integrity."), DBLogFile); });
     // Frames before games, and only the event is tested.
-    integPass(err, QStringLiteral("tblFrameInfo"), DBFrameRs, QStringLiteral("frames"));
-    integPass(err, QStringLiteral("tblGameInfo"), DBGameRs, QStringLiteral("games"));
+    integPass(err, QStringLiteral("tblFrameInfo"), QStringLiteral("frames"));
+    integPass(err, QStringLiteral("tblGameInfo"), QStringLiteral("games"));
 }
 
 void Check_ScType() {
     ErrorScope err(QStringLiteral("DB_Utils, Check_ScType."));
-    boxOncePerError(err);
+    ErrorBox::OncePerError once;
     err([&] { Write_DB_Log(QStringLiteral("Checking game score types."), DBLogFile); });
+    StepTransaction step(err);
+    // Events in table order: by their key.
     const bool opened = err([&] {
         DBEventRs.open(
             QStringLiteral("SELECT fldSessionNum, fldEventName, fldDateBowled, "
-                           "fldGmsRecorded FROM tblEventInfo"));
+                           "fldGmsRecorded FROM tblEventInfo ORDER BY fldSessionNum"));
     });
-    // The first ball of a game's lowest frame number decides between pinfall and line score.
-    RowLookup frameLookup(
-        QStringLiteral("SELECT fldFirstBallRes FROM tblFrameInfo WHERE fldSessionNum = ? AND "
-                       "fldGameNum = ? ORDER BY fldFrameNum"));
     if (opened)
         for (DBEventRs.moveFirst(); !DBEventRs.eof(); DBEventRs.moveNext())
-            checkEvent(err, frameLookup);
+            checkEvent(err);
     DBEventRs.close();
+    step.commit();
     err([&] { Write_DB_Log(QStringLiteral("Game score type check complete."), DBLogFile); });
 }
 
 void Upd_Avg() {
     ErrorScope err(QStringLiteral("DB_Utils, Upd_Avg."));
-    boxOncePerError(err);
+    // Covers the series updates too, which would otherwise fail alike for every event.
+    ErrorBox::OncePerError once;
     err([&] { Write_DB_Log(QStringLiteral("Updating event averages."), DBLogFile); });
-    QList<qint32> keys;
+    QList<qint64> keys;
     err([&] {
-        DBEventRs.open(QStringLiteral("SELECT fldSessionNum FROM tblEventInfo"));
+        DBEventRs.open(
+            QStringLiteral("SELECT fldSessionNum FROM tblEventInfo ORDER BY fldSessionNum"));
         if (DBEventRs.recordCount() == 0) {
             msgBox(QStringLiteral("No events in the database to process."), MsgButtons::OK,
                    MsgIcon::Information, QStringLiteral("No Events"));
@@ -345,12 +413,14 @@ void Upd_Avg() {
         }
         keys.reserve(DBEventRs.recordCount());
         for (DBEventRs.moveFirst(); !DBEventRs.eof(); DBEventRs.moveNext())
-            keys << DBEventRs.field(QStringLiteral("fldSessionNum")).toInt();
+            keys << DBEventRs.field(QStringLiteral("fldSessionNum")).toLongLong();
     });
     DBEventRs.close();
+    StepTransaction step(err);
     // An event removed meanwhile is passed over in silence by the series update.
-    for (qint32 key : keys)
+    for (qint64 key : keys)
         Update_Series(key);
+    step.commit();
     err([&] { Write_DB_Log(QStringLiteral("Event average updates complete"), DBLogFile); });
 }
 

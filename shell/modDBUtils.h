@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/Database.h"
+
 class TextFile;
 
 // The whole check: integrity, score types, averages; logged to DB_Report.txt in the data
@@ -21,6 +23,13 @@ void Upd_Avg();
 void Write_DB_Log(const QString& line, TextFile& fileNum);
 // The "Database Statistics" box: row counts and the database file's path, size and date.
 void DB_Stats();
+
+// Tests the database file without changing it (Database::checkFile). When it is not sound one
+// box says what is wrong, the file's path, and what follows: at start-up that the program ends
+// (a damaged file) or goes on, before a check that the check was not run; a damaged file's box
+// also asks for a copy of the file to be kept.
+enum class FileTestAt { StartUp, Check };
+Database::FileState DB_TestFile(FileTestAt when);
 
 // The log of the check as a file name in the data folder.
 inline constexpr const char* DbReportFileName = "DB_Report.txt";

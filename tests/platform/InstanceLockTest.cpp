@@ -1,5 +1,7 @@
-// The previous-instance test: a live holder keeps the lock, a dead one's lock is taken over.
+// The previous-instance test: a live holder keeps the lock, a dead one's lock is taken over, and
+// a lock that cannot be taken for another reason says so.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -37,6 +39,42 @@ TEST(InstanceLock, ALockLeftByACrashedInstanceDoesNotStayStuck) {
 
     InstanceLock next(path);
     EXPECT_TRUE(next.acquire());
+    EXPECT_TRUE(next.failure().isEmpty());
+}
+
+// A lock that cannot be taken although nothing runs never keeps the user out: it says why.
+TEST(InstanceLock, ALockThatIsAFolderIsNamedAndDoesNotKeepTheUserOut) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lanekeep.lock");
+    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    InstanceLock lock(path);
+    EXPECT_TRUE(lock.acquire());
+    EXPECT_TRUE(lock.failure().contains("folder"));
+    EXPECT_EQ(lock.path(), path);
+}
+
+TEST(InstanceLock, ALockFileHoldingNoLockIsTakenOver) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lanekeep.lock");
+    QFile garbage(path);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a lock\n");
+    garbage.close();
+    InstanceLock lock(path);
+    EXPECT_TRUE(lock.acquire());
+    EXPECT_TRUE(lock.failure().isEmpty());
+    InstanceLock second(path);
+    EXPECT_FALSE(second.acquire());
+}
+
+TEST(InstanceLock, AFolderThatCannotBeMadeIsSaid) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("plain"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    InstanceLock lock(dir.filePath("plain/lanekeep.lock"));
+    EXPECT_TRUE(lock.acquire());
+    EXPECT_FALSE(lock.failure().isEmpty());
 }
 
 }  // namespace

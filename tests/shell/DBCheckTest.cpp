@@ -3,6 +3,8 @@
 
 #include "LanekeepTest.h"
 #include "ShellTestSupport.h"
+#include "platform/DataFolder.h"
+#include "platform/Database.h"
 #include "platform/TextFile.h"
 #include "shell/LKP_Globals.h"
 #include "shell/modDBUtils.h"
@@ -162,6 +164,91 @@ TEST_F(DBCheckTest, LogIsAppendedRunAfterRun) {
     ASSERT_EQ(log.size(), 11);
     EXPECT_EQ(log[0], "earlier run");
     EXPECT_EQ(log[1], QString(51, '*'));
+}
+
+// Events with one damaged page: the check reads nothing as missing and deletes nothing. One box
+// names the file; the log says the check was refused; the file keeps every byte.
+TEST_F(DBCheckTest, DamagedFileIsRefusedWithOneBoxAndNotOneByteChanges) {
+    addEventsWithGames(20);
+    Database::close();
+    const QString db = dataFile(QString::fromLatin1(DataFolder::DatabaseFileName));
+    overwriteBytes(db, 1024, QByteArray(1024, '\0'));
+    const QByteArray before = fileBytes(db);
+
+    FixedClock clock({Started, Completed});
+    dialogs_->expectBox(QStringLiteral("Database Damaged"), MsgAnswer::OK, db);
+    DB_Check();
+
+    EXPECT_EQ(fileBytes(db), before);
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    const MessageBoxRequest box = dialogs_->messages()[0];
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+    EXPECT_EQ(box.buttons, MsgButtons::OK);
+    EXPECT_TRUE(
+        box.text.startsWith("The database file is damaged, or it is not a Lanekeep "
+                            "database:\n" +
+                            db + "\n"));
+    EXPECT_TRUE(box.text.contains(
+        "\nThe database check was not run, and nothing in the file was changed.\nKeep a copy of "
+        "the file as it is now before anything else is done with it."));
+    const QStringList log = TextFile::readAllLines(logPath());
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[1], "Database check started on 3/14/2006, 2:05:00 PM");
+    EXPECT_TRUE(
+        log[2].startsWith("Database check refused: the database file is damaged, or it "
+                          "is not a Lanekeep database ("));
+    EXPECT_TRUE(log[2].endsWith("). Nothing was changed."));
+}
+
+// 200 events in a file that cannot be written: one box, nothing changed, not one per event.
+TEST_F(DBCheckTest, FileThatCannotBeWrittenIsRefusedWithOneBox) {
+    addEventsWithGames(200);
+    sql("UPDATE tblEventInfo SET fldSeriesTot = 0");
+    sql("PRAGMA query_only = 1");
+    dialogs_->expectBox(QStringLiteral("Database File"), MsgAnswer::OK, "cannot be written");
+    DB_Check();
+    EXPECT_EQ(dialogs_->messages().size(), 1u);
+    EXPECT_TRUE(dialogs_->messages()[0].text.contains(
+        "The database check was not run, and nothing in the file was changed."));
+    const QStringList log = TextFile::readAllLines(logPath());
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_TRUE(log[2].startsWith("Database check refused: the database file cannot be written"));
+    EXPECT_EQ(scalar("SELECT MAX(fldSeriesTot) FROM tblEventInfo"), 0);
+}
+
+// The series update fails alike for every event: the step shows its box once.
+TEST_F(DBCheckTest, SeriesUpdateFailingForEveryEventIsReportedOnce) {
+    addEventsWithGames(200);
+    sql("PRAGMA query_only = 1");
+    dialogs_->expectBox(QStringLiteral("Database Error"), MsgAnswer::OK,
+                        QStringLiteral("Module: LKP_Globals, Update_Series."));
+    Upd_Avg();
+    EXPECT_EQ(dialogs_->messages().size(), 1u);
+}
+
+// Table order is key order, whatever index answers a query: with handheld ids NONE,
+// 0000000001, NONE, 0000000002 the last event the averages step visits is the fourth.
+TEST_F(DBCheckTest, EventsAreVisitedInKeyOrder) {
+    const char* ids[] = {"NONE", "0000000001", "NONE", "0000000002"};
+    for (int e = 0; e < 4; ++e) {
+        const qint32 key = addEvent(QStringLiteral("Event %1").arg(e + 1), QDate(2006, 1, 10 + e));
+        sql("UPDATE tblEventInfo SET fldHHRecordID = ? WHERE fldSessionNum = ?",
+            {QString::fromLatin1(ids[e]), key});
+        addGame(key, 1, 100 * (e + 1), "N");
+    }
+    FixedClock clock({Started, Completed});
+    expectComplete();
+    DB_Check();
+
+    EXPECT_EQ(lkp.SeriesTotal, 400);
+    EXPECT_DOUBLE_EQ(lkp.SeriesAverage, 400.0);
+    EXPECT_EQ(lkp.GamesRecorded, 1);
+    const QStringList corrections = TextFile::readAllLines(logPath()).filter("games recorded");
+    EXPECT_EQ(corrections,
+              (QStringList{"Event: Event 1, Date: 1/10/2006, games recorded changed to 1",
+                           "Event: Event 2, Date: 1/11/2006, games recorded changed to 1",
+                           "Event: Event 3, Date: 1/12/2006, games recorded changed to 1",
+                           "Event: Event 4, Date: 1/13/2006, games recorded changed to 1"}));
 }
 
 }  // namespace

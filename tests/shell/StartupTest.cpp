@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -171,14 +172,22 @@ TEST_F(StartupTest, ConfigurationThatCannotBeWrittenIsNamedAndStartUpGoesOn) {
     // A data folder below a plain file can never be created.
     const QString blocker = locks_.filePath(QStringLiteral("not-a-folder"));
     writeBytes(blocker, "x");
+    Database::close();
     DataFolder::setOverride(blocker + QStringLiteral("/Lanekeep"));
+    // Nor can the lock be made there; no other instance can hold one either, so start-up goes
+    // on after saying so.
+    dialogs_->expectBox(QStringLiteral("Lock File"), MsgAnswer::OK,
+                        blocker + QStringLiteral("/Lanekeep/lanekeep.lock"));
     dialogs_->expectBox(QStringLiteral("Configuration File"), MsgAnswer::OK,
                         blocker + QStringLiteral("/Lanekeep/lnkpcfg.conf"));
-    expectCheckQuestion(MsgAnswer::No);
-    // Nor can the lock be made there; no other instance can hold one either.
+    // The database cannot be made either: said once, before any screen opens.
+    dialogs_->expectBox(QStringLiteral("Database File"), MsgAnswer::OK,
+                        blocker + QStringLiteral("/Lanekeep/Lanekeep_DB.sqlite"));
+    // A check could change nothing: it is not offered.
     InstanceLock instance(DataFolder::file(QStringLiteral("lanekeep.lock")));
     EXPECT_TRUE(Main(instance));
-    EXPECT_TRUE(dialogs_->messages()[0].text.contains("could not be written"));
+    EXPECT_TRUE(dialogs_->messages()[1].text.contains("could not be written"));
+    EXPECT_TRUE(dialogs_->messages()[2].text.contains("cannot be opened"));
     EXPECT_EQ(lkp.HHType, "");
     EXPECT_EQ(lkp.HHSyncDir, "");
     expectMainMenuShown();
@@ -193,6 +202,84 @@ TEST_F(StartupTest, ConfigurationThatCannotBeReadIsNamedAndLeftAsItIs) {
     EXPECT_TRUE(dialogs_->messages()[0].text.contains("could not be read"));
     EXPECT_TRUE(QFileInfo(configPath()).isDir());
     expectMainMenuShown();
+}
+
+// A damaged page and a foreign file: one box naming the file before any screen opens, the
+// program ends, and the file is byte for byte as it was.
+TEST_F(StartupTest, DamagedOrForeignDatabaseEndsTheProgramWithOneBoxAndUntouched) {
+    const QString db = dataFile(QString::fromLatin1(DataFolder::DatabaseFileName));
+    for (const char* shape : {"zeroed page", "random bytes"}) {
+        SCOPED_TRACE(shape);
+        if (QByteArray(shape) == "zeroed page") {
+            Database::open(db);
+            addEventsWithGames(20);
+            Database::close();
+            overwriteBytes(db, 1024, QByteArray(1024, '\0'));
+        } else {
+            Database::close();
+            writeBytes(db, randomBytes(30000));
+        }
+        const QByteArray before = fileBytes(db);
+        ScriptedDialogs boxes;
+        boxes.expectBox(QStringLiteral("Database Damaged"), MsgAnswer::OK, db);
+        InstanceLock instance(lockPath());
+        EXPECT_FALSE(Main(instance));
+        ASSERT_EQ(boxes.messages().size(), 1u);
+        const MessageBoxRequest box = boxes.messages()[0];
+        EXPECT_EQ(box.icon, MsgIcon::Critical);
+        EXPECT_TRUE(box.text.contains("Lanekeep ends without changing anything in the file."));
+        EXPECT_TRUE(box.text.contains("Keep a copy of the file"));
+        EXPECT_TRUE(Screens::loaded().isEmpty());
+        EXPECT_FALSE(Database::isOpen());
+        EXPECT_EQ(fileBytes(db), before);
+        QFile::remove(db);
+        QFile::remove(db + "-wal");
+    }
+}
+
+// 200 events in a file nothing can be written to: said once at start-up, no check offered,
+// and the main menu shows.
+TEST_F(StartupTest, DatabaseThatCannotBeWrittenIsSaidOnceAndStartUpGoesOn) {
+    addEventsWithGames(200);
+    sql("PRAGMA query_only = 1");
+    dialogs_->expectBox(QStringLiteral("Database File"), MsgAnswer::OK,
+                        dataFile(QString::fromLatin1(DataFolder::DatabaseFileName)));
+    InstanceLock instance(lockPath());
+    EXPECT_TRUE(Main(instance));
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    EXPECT_TRUE(dialogs_->messages()[0].text.contains("cannot be written"));
+    expectMainMenuShown();
+}
+
+TEST_F(StartupTest, LockThatIsAFolderIsNamedAndStartUpGoesOn) {
+    ASSERT_TRUE(QDir().mkpath(lockPath()));
+    dialogs_->expectBox(QStringLiteral("Lock File"), MsgAnswer::OK, lockPath());
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock instance(lockPath());
+    EXPECT_TRUE(Main(instance));
+    EXPECT_TRUE(dialogs_->messages()[0].text.contains("folder"));
+    expectMainMenuShown();
+}
+
+// A data folder the user cannot write to, with 200 events: one box at start-up, not one per event.
+TEST_F(StartupTest, ReadOnlyDataFolderIsSaidOnce) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    addEventsWithGames(200);
+    Database::close();
+    writeBytes(configPath(), fileBytes(testDataFile("shell/lnkpcfg-empty.conf")));
+    const QString folder = DataFolder::path();
+    const auto permissions = QFile::permissions(folder);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    dialogs_->expectBox(QStringLiteral("Database File"), MsgAnswer::OK,
+                        dataFile(QString::fromLatin1(DataFolder::DatabaseFileName)));
+    InstanceLock instance(lockPath());
+    EXPECT_TRUE(Main(instance));
+    EXPECT_EQ(dialogs_->messages().size(), 1u);
+    expectMainMenuShown();
+    Screens::reset();
+    Database::close();
+    QFile::setPermissions(folder, permissions);
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+// The database file as the program keeps it: damaged and foreign files left as they are, the
+// durability setting, 32-bit keys, transactions, the read-only test and the data folder.
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+#include "LanekeepTest.h"
+#include "platform/AppError.h"
+#include "platform/DataFolder.h"
+#include "platform/Database.h"
+#include "platform/Recordset.h"
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class StorageTest : public LanekeepTest {
+protected:
+    QString dbPath() const { return dataFile(QString::fromLatin1(DataFolder::DatabaseFileName)); }
+
+    // Events with games and frames, closed so that every row is in the file itself.
+    void fillAndClose(int events) {
+        Database::Transaction all;
+        for (int e = 1; e <= events; ++e) {
+            const qint32 key =
+                addEvent(QStringLiteral("League night %1").arg(e), QDate(2006, 1, 1));
+            for (int g = 1; g <= 3; ++g) {
+                addGame(key, g, 150, "P");
+                for (int f = 1; f <= 10; ++f)
+                    addFrame(key, g, f, "7", "/", "7/");
+            }
+        }
+        all.commit();
+        Database::close();
+    }
+    void overwrite(qint64 offset, const QByteArray& bytes) {
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(offset));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    qint64 insertRaw(const QString& statement) {
+        QSqlQuery q(Database::connection());
+        EXPECT_TRUE(q.exec(statement));
+        return q.lastInsertId().toLongLong();
+    }
+};
+
+// One zeroed page (the first table's root) and a file of random bytes: refused at open with the
+// damage error, and not one byte of the file changes.
+TEST_F(StorageTest, DamagedOrForeignFileIsRefusedAndLeftByteForByte) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const QList<Case> cases = {
+        {"zeroed page", [&] { overwrite(1024, QByteArray(1024, '\0')); }},
+        {"random bytes",
+         [&] {
+             QByteArray noise(20000, '\0');
+             QRandomGenerator gen(8);
+             for (char& c : noise)
+                 c = char(gen.bounded(256));
+             QFile f(dbPath());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(noise);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database::open(dbPath());
+        sql("DELETE FROM tblFrameInfo");
+        sql("DELETE FROM tblGameInfo");
+        sql("DELETE FROM tblEventInfo");
+        fillAndClose(20);
+        c.spoil();
+        const QByteArray before = bytesOf(dbPath());
+        EXPECT_EQ(errorNumberOf([&] { Database::open(dbPath()); }), ErrNum::DamagedDatabase);
+        EXPECT_FALSE(Database::isOpen());
+        const Database::FileCheck check = Database::checkFile();
+        EXPECT_EQ(check.state, Database::FileState::Damaged);
+        EXPECT_FALSE(check.detail.isEmpty());
+        EXPECT_EQ(bytesOf(dbPath()), before);
+        QFile::remove(dbPath() + "-wal");
+        QFile::remove(dbPath());
+    }
+}
+
+TEST_F(StorageTest, SoundFileChecksSoundAndAFileThatCannotBeWrittenIsFound) {
+    addEvent("Tuesday Mixed", QDate(2006, 1, 10));
+    const QByteArray file = bytesOf(dbPath());
+    const QByteArray log = bytesOf(dbPath() + "-wal");
+    EXPECT_EQ(Database::checkFile().state, Database::FileState::Sound);
+    // The test writes nothing, not even to the write-ahead log.
+    EXPECT_EQ(bytesOf(dbPath()), file);
+    EXPECT_EQ(bytesOf(dbPath() + "-wal"), log);
+    sql("PRAGMA query_only = 1");
+    const Database::FileCheck check = Database::checkFile();
+    EXPECT_EQ(check.state, Database::FileState::ReadOnly);
+    EXPECT_TRUE(check.detail.contains("readonly"));
+    sql("PRAGMA query_only = 0");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo"), 1);
+}
+
+TEST_F(StorageTest, CommitsWaitForTheDiskInWriteAheadMode) {
+    EXPECT_EQ(scalar("PRAGMA synchronous").toInt(), 2);  // FULL
+    EXPECT_EQ(scalar("PRAGMA journal_mode").toString(), "wal");
+}
+
+// A key past 2,147,483,647 is read whole, and a new row that would get one is refused with the
+// overflow error, storing nothing: by the record set (read back or not) and by a plain insert.
+TEST_F(StorageTest, KeysAreReadWholeAndAnInsertPast32BitsStoresNothing) {
+    insertRaw("INSERT INTO tblEventInfo (fldSessionNum, fldEventName) VALUES (3000000000, 'Far')");
+    Recordset far(QStringLiteral("SELECT fldSessionNum, fldEventName FROM tblEventInfo"));
+    EXPECT_EQ(far.field("fldSessionNum").toLongLong(), 3000000000LL);
+    sql("DELETE FROM tblEventInfo");
+
+    insertRaw("INSERT INTO tblEventInfo (fldSessionNum, fldEventName) VALUES (2147483647, 'Last')");
+    insertRaw("INSERT INTO tblGameInfo (fldGameKey, fldSessionNum) VALUES (2147483647, 1)");
+    const QVariant sequence = scalar("SELECT seq FROM sqlite_sequence WHERE name = 'tblEventInfo'");
+
+    // A computed column: the new row is read back in the statement that stores it.
+    Recordset all(
+        QStringLiteral("SELECT fldEventName, fldNumGames + 1 AS nextNum FROM tblEventInfo"));
+    all.addNew();
+    all.setField("fldEventName", QStringLiteral("One too many"));
+    EXPECT_EQ(errorNumberOf([&] { all.update(); }), ErrNum::Overflow);
+    Recordset some(QStringLiteral("SELECT fldSessionNum, fldGameNum FROM tblGameInfo"));
+    some.addNew();
+    some.setField("fldGameNum", 1);
+    EXPECT_EQ(errorNumberOf([&] { some.update(); }), ErrNum::Overflow);
+    EXPECT_EQ(
+        errorNumberOf([&] { sql("INSERT INTO tblEventInfo (fldEventName) VALUES ('Plain')"); }),
+        ErrNum::Overflow);
+
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblGameInfo"), 1);
+    EXPECT_EQ(scalar("SELECT seq FROM sqlite_sequence WHERE name = 'tblEventInfo'"), sequence);
+    // A row below the limit is still stored.
+    sql("DELETE FROM tblEventInfo");
+    sql("UPDATE sqlite_sequence SET seq = 10 WHERE name = 'tblEventInfo'");
+    EXPECT_EQ(sql("INSERT INTO tblEventInfo (fldEventName) VALUES ('Fits')"), 11);
+}
+
+TEST_F(StorageTest, TransactionStoresOnCommitAndUndoesWithout) {
+    {
+        Database::Transaction kept;
+        addEvent("Kept", QDate(2006, 1, 10));
+        {
+            Database::Transaction inner;
+            addEvent("Dropped", QDate(2006, 1, 11));
+        }
+        kept.commit();
+    }
+    {
+        Database::Transaction dropped;
+        addEvent("Dropped too", QDate(2006, 1, 12));
+    }
+    Recordset rs(QStringLiteral("SELECT fldEventName FROM tblEventInfo"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.field("fldEventName"), "Kept");
+}
+
+TEST(DataFolderTest, RelativeDataHomeIsIgnored) {
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "relative/share");
+    EXPECT_EQ(DataFolder::path(), QDir::homePath() + "/.local/share/Lanekeep");
+    qputenv("XDG_DATA_HOME", "/srv/data");
+    EXPECT_EQ(DataFolder::path(), "/srv/data/Lanekeep");
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(DataFolder::path(), QDir::homePath() + "/.local/share/Lanekeep");
+    qputenv("XDG_DATA_HOME", saved);
+}
+
+}  // namespace
