@@ -16,8 +16,11 @@ std::function<QDateTime()>& clockFunction() {
     return clock;
 }
 
+// The time of the report, cut to the minute as every report and log time is.
 QDateTime now() {
-    return clockFunction() ? clockFunction()() : QDateTime::currentDateTime();
+    const QDateTime when = clockFunction() ? clockFunction()() : QDateTime::currentDateTime();
+    const QTime time = when.time();
+    return QDateTime(when.date(), QTime(time.hour(), time.minute()));
 }
 
 // A field printed as text: empty when it holds nothing.

@@ -20,7 +20,8 @@ class GameListTest : public ListTest {
 protected:
     void SetUp() override {
         ListTest::SetUp();
-        setGameReportClock([] { return QDateTime(QDate(2006, 3, 14), QTime(21, 5, 0)); });
+        // The seconds are cut: the report shows 9:05:00 PM.
+        setGameReportClock([] { return QDateTime(QDate(2006, 3, 14), QTime(21, 5, 37, 250)); });
     }
     void TearDown() override {
         setGameReportClock({});
