@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QHash>
 #include <QMenuBar>
 
 #include "../recording/RecordingTestSupport.h"
@@ -164,6 +165,16 @@ TEST_F(EventListTest, DeletingAnEventRemovesFramesGamesAndTheEventThenReloads) {
         QStringList expected{"Confirm - Delete Record"};
         expected += c.titles;
         EXPECT_EQ(dialogs_->titles(), expected);
+        // Whole texts: none of these boxes ends with a full stop.
+        const QHash<QString, QString> texts = {
+            {"No Frames Recorded", "No Frames recorded for Tuesday Mixed"},
+            {"No Games Recorded", "No Games recorded for Tuesday Mixed"},
+            {"Record Deleted", "Tuesday Mixed has been deleted from the database"}};
+        for (const MessageBoxRequest& box : dialogs_->messages()) {
+            if (texts.contains(box.title)) {
+                EXPECT_EQ(box.text, texts.value(box.title));
+            }
+        }
         const MessageBoxRequest question = dialogs_->messages().front();
         EXPECT_EQ(question.buttons, MsgButtons::YesNo);
         EXPECT_EQ(question.icon, MsgIcon::None);

@@ -232,6 +232,8 @@ TEST_F(EventSearchTest, AFieldAlreadyInUseIsRefusedAndTheRowKeepsItsField) {
     dialogs_->expectBox("Select Search Criteria", MsgAnswer::OK,
                         "This search criteria is already in use. Please choose another");
     choose(f->cboListField[1], "Event Name");
+    EXPECT_EQ(dialogs_->last().message.text,
+              "This search criteria is already in use. Please choose another");
     EXPECT_EQ(f->strSrchFld[1], "fldCenterName");
     EXPECT_EQ(f->cboListField[1]->currentText(), "Event Name");
     EXPECT_EQ(itemsOf(f->cboSearchOp[1]), (QStringList{"is", "contains"}));
