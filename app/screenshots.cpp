@@ -198,6 +198,8 @@ QList<Shot> shots() {
         {QStringLiteral("frame-pinfall-scored"),
          [] { return openFrames(QStringLiteral("P"), 10, 10); }},
         {QStringLiteral("frame-linescore"), [] { return openFrames(QStringLiteral("L"), 10, 10); }},
+        {QStringLiteral("sync-pda"),
+         [] { return openOverMain(QStringLiteral("frmSyncPDA"), lkp.EntryMode, 0); }},
     };
 }
 

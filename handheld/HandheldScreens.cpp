@@ -1,5 +1,8 @@
 #include "handheld/HandheldScreens.h"
 
+#include "handheld/frmSyncPDA.h"
 #include "platform/Screen.h"
 
-void registerHandheldScreens() {}
+void registerHandheldScreens() {
+    Screens::registerScreen(QStringLiteral("frmSyncPDA"), [] { return new frmSyncPDA; });
+}
