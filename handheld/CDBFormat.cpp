@@ -23,18 +23,33 @@ qint16 position(int p) {
     return qint16(p);
 }
 
-QString quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+// A rewrite line: the record id, the deletion mark and the fields; a field marked `quoted`
+// is a text field.
+class RewriteLine {
+public:
+    explicit RewriteLine(const QString& recordId) {
+        line_.reserve(160);
+        line_ += recordId;
+        line_ += QLatin1Char(',');
+        line_ += QLatin1String(CDB::DeletedMark);
+    }
+    RewriteLine& raw(const QString& field) {
+        line_ += QLatin1Char(',');
+        line_ += field;
+        return *this;
+    }
+    RewriteLine& number(qint16 value) { return raw(QString::number(value)); }
+    RewriteLine& quoted(const QString& text) {
+        line_ += QStringLiteral(",\"");
+        line_ += text;
+        line_ += QLatin1Char('"');
+        return *this;
+    }
+    QString text() const { return line_; }
 
-QString rewrite(const QString& recordId, const QStringList& fields) {
-    return recordId + QLatin1Char(',') + QLatin1String(CDB::DeletedMark) + QLatin1Char(',') +
-           fields.join(QLatin1Char(','));
-}
-
-QString whole(qint16 value) {
-    return QString::number(value);
-}
+private:
+    QString line_;
+};
 
 }  // namespace
 
@@ -86,15 +101,21 @@ QString numberText(double value) {
     return Conv::numText(value);
 }
 
-RecordHead readRecordHead(const QString& line, const QString& where) {
+QString lineName(const char* file, int lineNumber) {
+    return QStringLiteral("Line ") + QString::number(lineNumber) + QStringLiteral(" of ") +
+           QLatin1String(file);
+}
+
+RecordHead readRecordHead(const QString& line, const char* file, int lineNumber) {
     if (line.size() < 17)
-        throw AppError(5, where + QStringLiteral(": the line is too short to hold a record id and "
-                                                 "attribute"));
+        throw AppError(5, lineName(file, lineNumber) +
+                              QStringLiteral(": the line is too short to hold a record id and "
+                                             "attribute"));
     return {line.left(10), line.mid(11, 6)};
 }
 
-FieldScanner::FieldScanner(const QString& line, qint16 firstStart, QString where)
-    : line_(line), where_(std::move(where)), start_(firstStart) {}
+FieldScanner::FieldScanner(const QString& line, qint16 firstStart, const char* file, int lineNumber)
+    : line_(line), file_(file), lineNumber_(lineNumber), start_(firstStart) {}
 
 QString FieldScanner::number() {
     // A number field is searched from the delimiter that closed the field before it.
@@ -119,15 +140,17 @@ QString FieldScanner::next(const QString& delim, bool isNumber) {
         ParseDBLine(start_, endPos_, result, delim, line_);
     } catch (const ScanError& e) {
         if (e.number() == ErrNum::Overflow)
-            throw ScanError(e.number(), where_ + QStringLiteral(": ") + e.description());
+            throw ScanError(e.number(),
+                            lineName(file_, lineNumber_) + QStringLiteral(": ") + e.description());
         throw endsBefore();
     }
     return result;
 }
 
 ScanError FieldScanner::endsBefore() const {
-    return ScanError(
-        5, where_ + QStringLiteral(": the record ends before field ") + QString::number(field_));
+    return ScanError(5, lineName(file_, lineNumber_) +
+                            QStringLiteral(": the record ends before field ") +
+                            QString::number(field_));
 }
 
 void readEventHead(FieldScanner& scan, Event& event) {
@@ -147,10 +170,17 @@ void readEventRest(FieldScanner& scan, Event& event) {
 }
 
 QString eventRewriteLine(const QString& recordId, const Event& event) {
-    return rewrite(recordId,
-                   {event.eventId, quoted(event.name), quoted(event.dateText),
-                    quoted(event.centerName), quoted(event.centerLoc), quoted(event.comment),
-                    whole(event.numGames), numberText(event.average), whole(event.total)});
+    return RewriteLine(recordId)
+        .raw(event.eventId)
+        .quoted(event.name)
+        .quoted(event.dateText)
+        .quoted(event.centerName)
+        .quoted(event.centerLoc)
+        .quoted(event.comment)
+        .number(event.numGames)
+        .raw(numberText(event.average))
+        .number(event.total)
+        .text();
 }
 
 void readGameHead(FieldScanner& scan, Game& game) {
@@ -172,10 +202,19 @@ void readGameRest(FieldScanner& scan, Game& game) {
 }
 
 QString gameRewriteLine(const QString& recordId, const Game& game) {
-    return rewrite(recordId, {game.gameId, game.eventId, whole(game.gameNum), whole(game.score),
-                              whole(game.leftLane), whole(game.rightLane), whole(game.startLane),
-                              quoted(game.lanePair), quoted(game.scoreType), quoted(game.laneCond),
-                              quoted(game.comment)});
+    return RewriteLine(recordId)
+        .raw(game.gameId)
+        .raw(game.eventId)
+        .number(game.gameNum)
+        .number(game.score)
+        .number(game.leftLane)
+        .number(game.rightLane)
+        .number(game.startLane)
+        .quoted(game.lanePair)
+        .quoted(game.scoreType)
+        .quoted(game.laneCond)
+        .quoted(game.comment)
+        .text();
 }
 
 void readFrameHead(FieldScanner& scan, Frame& frame) {
@@ -199,11 +238,22 @@ void readFrameRest(FieldScanner& scan, Frame& frame) {
 }
 
 QString frameRewriteLine(const QString& recordId, const Frame& frame) {
-    return rewrite(recordId, {frame.field1, frame.eventId, frame.gameId, whole(frame.frameNum),
-                              whole(frame.gameNum), whole(frame.lane), quoted(frame.ballUsed),
-                              quoted(frame.footPos), quoted(frame.target), quoted(frame.firstBall),
-                              quoted(frame.secondBall), quoted(frame.fillBall),
-                              quoted(frame.lineScore), quoted(frame.comment)});
+    return RewriteLine(recordId)
+        .raw(frame.field1)
+        .raw(frame.eventId)
+        .raw(frame.gameId)
+        .number(frame.frameNum)
+        .number(frame.gameNum)
+        .number(frame.lane)
+        .quoted(frame.ballUsed)
+        .quoted(frame.footPos)
+        .quoted(frame.target)
+        .quoted(frame.firstBall)
+        .quoted(frame.secondBall)
+        .quoted(frame.fillBall)
+        .quoted(frame.lineScore)
+        .quoted(frame.comment)
+        .text();
 }
 
 }  // namespace CDB

@@ -52,17 +52,19 @@ struct RecordHead {
     QString attribute;
     bool deleted() const { return attribute == QLatin1String(DeletedMark); }
 };
-// Raises an error naming `where` (for example "Line 4 of tblEvent.cdb") when the line is too
-// short to hold a record id and an attribute.
-RecordHead readRecordHead(const QString& line, const QString& where);
+// Where a line stands, as error messages name it: "Line 4 of tblEvent.cdb".
+QString lineName(const char* file, int lineNumber);
+// Raises an error naming the file and line when the line is too short to hold a record id and
+// an attribute.
+RecordHead readRecordHead(const QString& line, const char* file, int lineNumber);
 
 // Takes the fields of one record line in order, the way the readers call the scanner: a number
 // field's search starts at the delimiter that closed the field before it, a text field's where
-// the scanner left off. A field that the line ends before raises ScanError naming `where` and
-// the field.
+// the scanner left off. A field that the line ends before raises ScanError naming the file, the
+// line and the field.
 class FieldScanner {
 public:
-    FieldScanner(const QString& line, qint16 firstStart, QString where);
+    FieldScanner(const QString& line, qint16 firstStart, const char* file, int lineNumber);
     QString number();
     QString text();
     int fieldsRead() const { return field_; }
@@ -72,7 +74,8 @@ private:
     ScanError endsBefore() const;
 
     const QString& line_;
-    QString where_;
+    const char* file_;
+    int lineNumber_;
     qint16 start_;
     qint16 endPos_ = 0;
     int field_ = 0;

@@ -2,6 +2,7 @@
 // then frames matched to the games and events added.
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include "handheld/SyncPDARun.h"
@@ -12,6 +13,42 @@
 
 namespace {
 
+// A text as a text column stores it: an empty text is stored empty, never as Null.
+QVariant text(const QString& value) {
+    return value.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(value);
+}
+
+AppError sqlFailure(const QSqlError& error) {
+    const QString text = error.text().trimmed();
+    return AppError(ErrNum::DatabaseFailure,
+                    text.isEmpty() ? QStringLiteral("The database could not carry out the "
+                                                    "operation.")
+                                   : text);
+}
+
+// An INSERT statement, prepared once while the connection is open and run for each record.
+class Inserter {
+public:
+    explicit Inserter(const QString& sql) : query_(Database::cachedQuery(sql)) {}
+    // The new row's key.
+    qint32 insert(const QVariantList& values) {
+        QSqlQuery& q = *query_;
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec()) {
+            const AppError e = sqlFailure(q.lastError());
+            q.finish();
+            throw e;
+        }
+        const qint32 key = qint32(q.lastInsertId().toLongLong());
+        q.finish();
+        return key;
+    }
+
+private:
+    std::shared_ptr<QSqlQuery> query_;
+};
+
 // One reader's rows are committed together, on its error path as well: the rows added before a
 // failure stay, and a crash in the middle leaves none of the file rather than a part that the
 // next run would meet as duplicates. One commit per file also spares a wait for the disk per row.
@@ -19,7 +56,7 @@ class ReaderTransaction {
 public:
     ReaderTransaction() : db_(Database::connection()) {
         if (!db_.transaction())
-            throw failure(db_.lastError());
+            throw sqlFailure(db_.lastError());
         open_ = true;
     }
     ~ReaderTransaction() {
@@ -32,31 +69,16 @@ public:
     void commit() {
         open_ = false;
         if (!db_.commit()) {
-            const AppError e = failure(db_.lastError());
+            const AppError e = sqlFailure(db_.lastError());
             db_.rollback();
             throw e;
         }
     }
 
 private:
-    static AppError failure(const QSqlError& error) {
-        const QString text = error.text().trimmed();
-        return AppError(ErrNum::DatabaseFailure,
-                        text.isEmpty() ? QStringLiteral("The database could not carry out the "
-                                                        "operation.")
-                                       : text);
-    }
     QSqlDatabase db_;
     bool open_ = false;
 };
-
-QVariant text(const QString& value) {
-    return Database::toStored(FieldType::Text, value);
-}
-
-QString where(int number, const char* file) {
-    return QStringLiteral("Line %1 of %2").arg(number).arg(QLatin1String(file));
-}
 
 // A stored value as the duplicate question shows it: a date in the short-date form, Null empty.
 QString shown(const QVariant& value) {
@@ -97,35 +119,38 @@ QDate readableDate(QString& dateText) {
     }
 }
 
+const QString InsertEvent = QStringLiteral(
+    "INSERT INTO tblEventInfo (fldEventName, fldDateBowled, fldEventType, fldCenterName, "
+    "fldCenterLoc, fldComment, fldNumGames, fldSeriesTot, fldSeriesAvg, fldHHRecordID, "
+    "fldGmsRecorded) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
+const QString InsertGame = QStringLiteral(
+    "INSERT INTO tblGameInfo (fldSessionNum, fldGameNum, fldLanePair, fldLeftLane, "
+    "fldRightLane, fldStartLane, fldGameScore, fldLaneCond, fldComment, fldScoreType, "
+    "fldHHRecordID, fldBowlHand, fldFrmsRecorded) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', "
+    "0)");
+const QString InsertFrame = QStringLiteral(
+    "INSERT INTO tblFrameInfo (fldSessionNum, fldGameNum, fldFrameNum, fldLaneBowled, "
+    "fldBallUsed, fldFootPos, fldLaneTgt, fldFirstBallRes, fldSecondBallRes, fldFillBallRes, "
+    "fldLineScore, fldComment, fldHHRecordID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
 qint32 insertEvent(const QString& recordId, const CDB::Event& e, const QDate& date) {
-    return qint32(Database::execute(
-        QStringLiteral("INSERT INTO tblEventInfo (fldEventName, fldDateBowled, fldEventType, "
-                       "fldCenterName, fldCenterLoc, fldComment, fldNumGames, fldSeriesTot, "
-                       "fldSeriesAvg, fldHHRecordID, fldGmsRecorded) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-        {text(e.name), date, text(e.type.toUpper()), text(e.centerName), text(e.centerLoc),
-         text(e.comment), e.numGames, e.total, e.average, text(recordId)}));
+    return Inserter(InsertEvent)
+        .insert({text(e.name), date.toString(Qt::ISODate), text(e.type.toUpper()),
+                 text(e.centerName), text(e.centerLoc), text(e.comment), e.numGames, e.total,
+                 e.average, text(recordId)});
 }
 
 qint32 insertGame(const QString& recordId, qint32 eventKey, const CDB::Game& g) {
-    return qint32(Database::execute(
-        QStringLiteral("INSERT INTO tblGameInfo (fldSessionNum, fldGameNum, fldLanePair, "
-                       "fldLeftLane, fldRightLane, fldStartLane, fldGameScore, fldLaneCond, "
-                       "fldComment, fldScoreType, fldHHRecordID, fldBowlHand, fldFrmsRecorded) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 0)"),
-        {eventKey, g.gameNum, text(g.lanePair), g.leftLane, g.rightLane, g.startLane, g.score,
-         text(g.laneCond), text(g.comment), text(g.scoreType), text(recordId)}));
+    return Inserter(InsertGame)
+        .insert({eventKey, g.gameNum, text(g.lanePair), g.leftLane, g.rightLane, g.startLane,
+                 g.score, text(g.laneCond), text(g.comment), text(g.scoreType), text(recordId)});
 }
 
 void insertFrame(const QString& recordId, qint32 eventKey, const CDB::Frame& f) {
-    Database::execute(
-        QStringLiteral("INSERT INTO tblFrameInfo (fldSessionNum, fldGameNum, fldFrameNum, "
-                       "fldLaneBowled, fldBallUsed, fldFootPos, fldLaneTgt, fldFirstBallRes, "
-                       "fldSecondBallRes, fldFillBallRes, fldLineScore, fldComment, "
-                       "fldHHRecordID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {eventKey, f.gameNum, f.frameNum, f.lane, text(f.ballUsed), text(f.footPos), text(f.target),
-         text(f.firstBall), text(f.secondBall), text(f.fillBall), text(f.lineScore),
-         text(f.comment), text(recordId)});
+    Inserter(InsertFrame)
+        .insert({eventKey, f.gameNum, f.frameNum, f.lane, text(f.ballUsed), text(f.footPos),
+                 text(f.target), text(f.firstBall), text(f.secondBall), text(f.fillBall),
+                 text(f.lineScore), text(f.comment), text(recordId)});
 }
 
 QString deletedLine(const QString& recordId) {
@@ -176,13 +201,13 @@ bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents) {
     }
     if (line.isEmpty())
         return true;
-    const QString at = where(number, "tblEvent.cdb");
-    const CDB::RecordHead head = CDB::readRecordHead(line, at);
+    const char* file = "tblEvent.cdb";
+    const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
     if (head.deleted()) {
         Write_Log(deletedLine(head.recordId), RunLogFile);
         ++counts.inError;
     } else {
-        CDB::FieldScanner scan(line, CDB::EventFirstStart, at);
+        CDB::FieldScanner scan(line, CDB::EventFirstStart, file, number);
         CDB::Event event;
         CDB::readEventHead(scan, event);
         if (!addDuplicate(head.recordId, event)) {
@@ -249,9 +274,9 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
     }
     if (line.isEmpty())
         return true;
-    const QString at = where(number, "tblGame.cdb");
-    const CDB::RecordHead head = CDB::readRecordHead(line, at);
-    CDB::FieldScanner scan(line, CDB::GameFirstStart, at);
+    const char* file = "tblGame.cdb";
+    const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
+    CDB::FieldScanner scan(line, CDB::GameFirstStart, file, number);
     CDB::Game game;
     CDB::readGameHead(scan, game);
     const ImportedEvent* event = nullptr;
@@ -315,9 +340,9 @@ void SyncPDARun::frameLine(const QString& line, int number) {
     if (line.isEmpty())
         return;
     ++counts.processed;
-    const QString at = where(number, "tblFrame.cdb");
-    const CDB::RecordHead head = CDB::readRecordHead(line, at);
-    CDB::FieldScanner scan(line, CDB::FrameFirstStart, at);
+    const char* file = "tblFrame.cdb";
+    const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
+    CDB::FieldScanner scan(line, CDB::FrameFirstStart, file, number);
     CDB::Frame frame;
     CDB::readFrameHead(scan, frame);
     if (head.deleted()) {

@@ -91,6 +91,10 @@ QString SyncPDARun::masterLogPath() {
 }
 
 void SyncPDARun::Write_Log(const QString& text, TextFile& file) {
+    if (!text.contains(QLatin1Char('\n'))) {
+        file.writeLine(text);
+        return;
+    }
     for (const QString& line : text.split(QLatin1Char('\n')))
         file.writeLine(line);
 }

@@ -14,7 +14,7 @@ const QString FrameLine = QStringLiteral(
     "\"7/\",\"\"");
 
 CDB::Event event(const QString& line) {
-    CDB::FieldScanner scan(line, CDB::EventFirstStart, QStringLiteral("Line 1 of tblEvent.cdb"));
+    CDB::FieldScanner scan(line, CDB::EventFirstStart, "tblEvent.cdb", 1);
     CDB::Event e;
     CDB::readEventHead(scan, e);
     CDB::readEventRest(scan, e);
@@ -22,7 +22,7 @@ CDB::Event event(const QString& line) {
 }
 
 CDB::Game game(const QString& line) {
-    CDB::FieldScanner scan(line, CDB::GameFirstStart, QStringLiteral("Line 1 of tblGame.cdb"));
+    CDB::FieldScanner scan(line, CDB::GameFirstStart, "tblGame.cdb", 1);
     CDB::Game g;
     CDB::readGameHead(scan, g);
     CDB::readGameRest(scan, g);
@@ -30,7 +30,7 @@ CDB::Game game(const QString& line) {
 }
 
 CDB::Frame frame(const QString& line) {
-    CDB::FieldScanner scan(line, CDB::FrameFirstStart, QStringLiteral("Line 1 of tblFrame.cdb"));
+    CDB::FieldScanner scan(line, CDB::FrameFirstStart, "tblFrame.cdb", 1);
     CDB::Frame f;
     CDB::readFrameHead(scan, f);
     CDB::readFrameRest(scan, f);
@@ -131,12 +131,12 @@ TEST(CDBHeaderTest, TheCountIsReadFromTheTenthCharacterOfAnUpperCaseRecCntLine) 
 }
 
 TEST(CDBRecordTest, TheExampleLinesReadAsTheirRows) {
-    const CDB::RecordHead head = CDB::readRecordHead(EventLine, QStringLiteral("here"));
+    const CDB::RecordHead head = CDB::readRecordHead(EventLine, "here", 1);
     EXPECT_EQ(head.recordId, "0000000017");
     EXPECT_EQ(head.attribute, "0x0000");
     EXPECT_FALSE(head.deleted());
-    EXPECT_TRUE(CDB::readRecordHead(QStringLiteral("ABCDEFGHIJ,0x0002"), "here").deleted());
-    EXPECT_FALSE(CDB::readRecordHead(QStringLiteral("ABCDEFGHIJ,0X0002"), "here").deleted());
+    EXPECT_TRUE(CDB::readRecordHead(QStringLiteral("ABCDEFGHIJ,0x0002"), "here", 1).deleted());
+    EXPECT_FALSE(CDB::readRecordHead(QStringLiteral("ABCDEFGHIJ,0X0002"), "here", 1).deleted());
 
     const CDB::Event e = event(EventLine);
     EXPECT_EQ(e.eventId, "7");
@@ -246,7 +246,7 @@ TEST(CDBRecordTest, ALineThatEndsBeforeAFieldItNeedsNamesTheFileLineAndField) {
         EXPECT_EQ(e.description(), "Line 1 of tblEvent.cdb: the record ends before field 10");
     }
     try {
-        CDB::readRecordHead(QStringLiteral("0000000017,0x00"), QStringLiteral("Line 4 of x"));
+        CDB::readRecordHead(QStringLiteral("0000000017,0x00"), "x", 4);
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.description(),

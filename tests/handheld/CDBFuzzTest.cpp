@@ -118,22 +118,21 @@ void checkScan(const QString& line, qint16 start, const QString& delim) {
 
 // Parses a line as each kind; a line that parses gives a rewrite that parses to the same values.
 void checkLayouts(const QString& line) {
-    const QString where = QStringLiteral("Line 1 of fuzz.cdb");
     CDB::RecordHead head;
     try {
-        head = CDB::readRecordHead(line, where);
+        head = CDB::readRecordHead(line, "fuzz.cdb", 1);
     } catch (const AppError&) {
         ASSERT_LT(line.size(), 17);
         return;
     }
     try {
-        CDB::FieldScanner scan(line, CDB::EventFirstStart, where);
+        CDB::FieldScanner scan(line, CDB::EventFirstStart, "fuzz.cdb", 1);
         CDB::Event e;
         CDB::readEventHead(scan, e);
         CDB::readEventRest(scan, e);
         const QString again = CDB::eventRewriteLine(head.recordId, e);
         if (!e.eventId.contains(QLatin1Char('"')) && !head.recordId.contains(QLatin1Char(','))) {
-            CDB::FieldScanner rescan(again, CDB::EventFirstStart, where);
+            CDB::FieldScanner rescan(again, CDB::EventFirstStart, "fuzz.cdb", 1);
             CDB::Event r;
             CDB::readEventHead(rescan, r);
             r.type = e.type;  // not in the rewrite: the fields after the date move up one
@@ -147,7 +146,7 @@ void checkLayouts(const QString& line) {
     } catch (const AppError&) {
     }
     try {
-        CDB::FieldScanner scan(line, CDB::GameFirstStart, where);
+        CDB::FieldScanner scan(line, CDB::GameFirstStart, "fuzz.cdb", 1);
         CDB::Game g;
         CDB::readGameHead(scan, g);
         CDB::readGameRest(scan, g);
@@ -155,14 +154,14 @@ void checkLayouts(const QString& line) {
     } catch (const AppError&) {
     }
     try {
-        CDB::FieldScanner scan(line, CDB::FrameFirstStart, where);
+        CDB::FieldScanner scan(line, CDB::FrameFirstStart, "fuzz.cdb", 1);
         CDB::Frame f;
         CDB::readFrameHead(scan, f);
         CDB::readFrameRest(scan, f);
         const QString again = CDB::frameRewriteLine(head.recordId, f);
         if (!f.field1.contains(QLatin1Char('"')) && !f.eventId.contains(QLatin1Char('"')) &&
             !f.gameId.contains(QLatin1Char('"')) && !head.recordId.contains(QLatin1Char(','))) {
-            CDB::FieldScanner rescan(again, CDB::FrameFirstStart, where);
+            CDB::FieldScanner rescan(again, CDB::FrameFirstStart, "fuzz.cdb", 1);
             CDB::Frame r;
             CDB::readFrameHead(rescan, r);
             CDB::readFrameRest(rescan, r);
