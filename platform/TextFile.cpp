@@ -24,7 +24,9 @@ QByteArray encode(const QString& text) {
             *to++ = char(u);
             continue;
         }
-        char b = '?';
+        // The five bytes the code page leaves undefined were read as themselves: written back
+        // as they were read.
+        char b = u < 0xA0 && HighTable[u - 0x80] == 0xFFFD ? char(u) : '?';
         for (int i = 0; i < 32; ++i)
             if (HighTable[i] == u && u != 0xFFFD)
                 b = char(0x80 + i);
