@@ -153,14 +153,18 @@ bool SyncPDARun::step(const QString& name, const std::function<void()>& body) {
 }
 
 void SyncPDARun::fail(const AppError& error, const QString& stepName) {
-    failed_ = true;
     const QString text = ErrorBox::commonText(error, Module + stepName + QLatin1Char('.'), false);
     screen_.restorePointer();
     msgBox(text, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Database Error"));
+    endFailed(text);
+}
+
+void SyncPDARun::endFailed(const QString& masterLogText) {
+    failed_ = true;
     if (MasterLogFile.isOpen()) {
         // A log that cannot take the lines any more has nothing left to tell.
         try {
-            Write_Log(text, MasterLogFile);
+            Write_Log(masterLogText, MasterLogFile);
         } catch (const AppError&) {
         }
     }
@@ -203,13 +207,7 @@ SyncPDARun::Outcome SyncPDARun::run() {
                               "menu, and from the main menu select 'File -> Handheld Setup' to "
                               "set up your PDA for use with Lanekeep."),
                MsgButtons::OK, MsgIcon::Critical, QStringLiteral("PDA Configuration Error"));
-        failed_ = true;
-        try {
-            Write_Log(QStringLiteral("No PDA configuration file."), MasterLogFile);
-        } catch (const AppError&) {
-        }
-        closeAllFiles();
-        screen_.closeToMainMenu();
+        endFailed(QStringLiteral("No PDA configuration file."));
         return Outcome::Failed;
     }
 

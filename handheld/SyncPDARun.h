@@ -100,7 +100,10 @@ public:
 private:
     // Runs one step under its name; on failure the error path has run and false is returned.
     bool step(const QString& name, const std::function<void()>& body);
+    // The error box and the end of a failed run.
     void fail(const AppError& error, const QString& stepName);
+    // Logs the failure, closes every file and leaves the main menu.
+    void endFailed(const QString& masterLogText);
     void closeAllFiles();
     // The end of a run after a file that declared no records.
     Outcome endEarly(const QString& message, Outcome outcome);
