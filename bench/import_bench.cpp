@@ -98,9 +98,12 @@ void generate(const QString& folder) {
 // A fresh data folder with an empty database and the export files in the work folder.
 struct Scratch {
     QTemporaryDir dir;
-    explicit Scratch(const QString& exports) {
+    // `fullSync`: every commit waits for the disk, as with synchronous=FULL.
+    Scratch(const QString& exports, bool fullSync) {
         DataFolder::setOverride(dir.path());
         Database::open(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)));
+        if (fullSync)
+            QSqlQuery(Database::connection()).exec(QStringLiteral("PRAGMA synchronous=FULL"));
         QDir().mkpath(SyncPDARun::workFolder());
         for (const char* name : {"tblEvent.cdb", "tblGame.cdb", "tblFrame.cdb"})
             QFile::copy(QDir(exports).filePath(QString::fromLatin1(name)),
@@ -195,7 +198,7 @@ void BM_Import(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            Scratch scratch(exportsFolder());
+            Scratch scratch(exportsFolder(), state.range(0) != 0);
             SyncPDARun run(screen);
             state.ResumeTiming();
             const auto outcome = run.run();
@@ -215,7 +218,7 @@ void BM_PlainInsert(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            Scratch scratch(exportsFolder());
+            Scratch scratch(exportsFolder(), state.range(0) != 0);
             state.ResumeTiming();
             plainInsert();
             state.PauseTiming();
@@ -231,7 +234,7 @@ void BM_PlainInsertAndCheck(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            Scratch scratch(exportsFolder());
+            Scratch scratch(exportsFolder(), state.range(0) != 0);
             state.ResumeTiming();
             plainInsert();
             DB_Check();
@@ -242,9 +245,10 @@ void BM_PlainInsertAndCheck(benchmark::State& state) {
     setDialogs(previous);
 }
 
-BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainInsertAndCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument 0: the database as it is set up now; 1: with synchronous=FULL.
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_PlainInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_PlainInsertAndCheck)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 
 }  // namespace
 

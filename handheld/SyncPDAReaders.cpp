@@ -27,6 +27,7 @@ AppError sqlFailure(const QSqlError& error) {
 }
 
 // An INSERT statement, prepared once while the connection is open and run for each record.
+// Whole numbers are bound as int: the driver would bind a 16-bit value as text.
 class Inserter {
 public:
     explicit Inserter(const QString& sql) : query_(Database::cachedQuery(sql)) {}
@@ -136,21 +137,22 @@ const QString InsertFrame = QStringLiteral(
 qint32 insertEvent(const QString& recordId, const CDB::Event& e, const QDate& date) {
     return Inserter(InsertEvent)
         .insert({text(e.name), date.toString(Qt::ISODate), text(e.type.toUpper()),
-                 text(e.centerName), text(e.centerLoc), text(e.comment), e.numGames, e.total,
-                 e.average, text(recordId)});
+                 text(e.centerName), text(e.centerLoc), text(e.comment), int(e.numGames),
+                 int(e.total), e.average, text(recordId)});
 }
 
 qint32 insertGame(const QString& recordId, qint32 eventKey, const CDB::Game& g) {
     return Inserter(InsertGame)
-        .insert({eventKey, g.gameNum, text(g.lanePair), g.leftLane, g.rightLane, g.startLane,
-                 g.score, text(g.laneCond), text(g.comment), text(g.scoreType), text(recordId)});
+        .insert({eventKey, int(g.gameNum), text(g.lanePair), int(g.leftLane), int(g.rightLane),
+                 int(g.startLane), int(g.score), text(g.laneCond), text(g.comment),
+                 text(g.scoreType), text(recordId)});
 }
 
 void insertFrame(const QString& recordId, qint32 eventKey, const CDB::Frame& f) {
     Inserter(InsertFrame)
-        .insert({eventKey, f.gameNum, f.frameNum, f.lane, text(f.ballUsed), text(f.footPos),
-                 text(f.target), text(f.firstBall), text(f.secondBall), text(f.fillBall),
-                 text(f.lineScore), text(f.comment), text(recordId)});
+        .insert({eventKey, int(f.gameNum), int(f.frameNum), int(f.lane), text(f.ballUsed),
+                 text(f.footPos), text(f.target), text(f.firstBall), text(f.secondBall),
+                 text(f.fillBall), text(f.lineScore), text(f.comment), text(recordId)});
 }
 
 QString deletedLine(const QString& recordId) {
