@@ -12,7 +12,7 @@ constexpr int MaxPosition = 32767;
 int find(const QString& line, const QString& delim, int from) {
     if (from > line.size())
         return 0;
-    const qsizetype i = line.indexOf(delim, from - 1);
+    const qsizetype i = line.indexOf(delim.at(0), from - 1);
     return i < 0 ? 0 : int(i) + 1;
 }
 
