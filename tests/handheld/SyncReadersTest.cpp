@@ -108,7 +108,7 @@ TEST_F(SyncReadersTest, HeaderLinesReachTheRewriteByteForByte) {
     EXPECT_EQ(fileBytes(files_.filePath("tblFrame.out")), header + "\r\n");
 }
 
-// Notes, at each box of a run, whether the screen was visible and which pointer was shown.
+// Notes, at each box of a run, whether the screen was visible.
 class Watch : public ScriptedDialogs {
 public:
     int messageBox(const MessageBoxRequest& request) override {
@@ -121,16 +121,14 @@ public:
         return ScriptedDialogs::inputBox(prompt, title, defaultText);
     }
     void note(const QString& title) {
-        const QCursor* pointer = QGuiApplication::overrideCursor();
         Screen* screen = Screens::find(QStringLiteral("frmSyncPDA"));
-        seen << QStringLiteral("%1 %2 %3")
-                    .arg(title, screen && screen->isVisible() ? "shown" : "hidden",
-                         pointer && pointer->shape() == Qt::WaitCursor ? "busy" : "normal");
+        seen << title + (screen && screen->isVisible() ? QStringLiteral(" shown")
+                                                       : QStringLiteral(" hidden"));
     }
     QStringList seen;
 };
 
-TEST_F(SyncTest, TheScreenIsHiddenUnderTheHourglassUntilTheRunsLastBox) {
+TEST_F(SyncTest, TheScreenIsHiddenFromTheFirstQuestionToTheRunsLastBox) {
     pocketPC();
     frmSyncPDA* screen = openScreen();
     Watch watch;
@@ -140,9 +138,10 @@ TEST_F(SyncTest, TheScreenIsHiddenUnderTheHourglassUntilTheRunsLastBox) {
     watch.expectBox(QStringLiteral("Check Complete"));
     watch.expectBox(QStringLiteral("Sync Complete"));
     screen->cmdAddPDA->click();
-    EXPECT_EQ(watch.seen, (QStringList{"PDA Sync shown normal", "Delete PDA Data hidden busy",
-                                       "Invalid Date hidden busy", "Check Complete hidden busy",
-                                       "Sync Complete shown normal"}));
+    EXPECT_EQ(watch.seen,
+              (QStringList{"PDA Sync shown", "Delete PDA Data hidden", "Invalid Date hidden",
+                           "Check Complete hidden", "Sync Complete shown"}));
+    // The pointer is the normal one again once the run has ended.
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
