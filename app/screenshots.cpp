@@ -369,6 +369,8 @@ QList<Shot> shots() {
                                                   "fldSessionNum, fldGameNum"));
          }},
         {QStringLiteral("handheld-setup"), handheldSetup},
+        {QStringLiteral("sync-pda"),
+         [] { return openOverMain(QStringLiteral("frmSyncPDA"), lkp.EntryMode, 0); }},
     };
 }
 

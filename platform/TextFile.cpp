@@ -16,32 +16,34 @@ const char16_t HighTable[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 
 namespace Cp1252 {
 
 QByteArray encode(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
+            *to++ = char(u);
             continue;
         }
-        char b = '?';
+        // The five bytes the code page leaves undefined were read as themselves: written back
+        // as they were read.
+        char b = u < 0xA0 && HighTable[u - 0x80] == 0xFFFD ? char(u) : '?';
         for (int i = 0; i < 32; ++i)
             if (HighTable[i] == u && u != 0xFFFD)
                 b = char(0x80 + i);
-        out.append(b);
+        *to++ = b;
     }
     return out;
 }
 
 QString decode(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* to = out.data();
     for (char ch : bytes) {
         const unsigned char b = static_cast<unsigned char>(ch);
         if (b >= 0x80 && b < 0xA0)
-            out.append(QChar(HighTable[b - 0x80] == 0xFFFD ? char16_t(b) : HighTable[b - 0x80]));
+            *to++ = QChar(HighTable[b - 0x80] == 0xFFFD ? char16_t(b) : HighTable[b - 0x80]);
         else
-            out.append(QChar(char16_t(b)));
+            *to++ = QChar(char16_t(b));
     }
     return out;
 }
@@ -121,17 +123,25 @@ QString TextFile::readLine() {
             if (bufferPos_ >= buffer_.size())
                 break;
         }
-        const char c = buffer_[bufferPos_++];
-        if (c == '\n')
-            break;
+        // The rest of the line in the buffer, taken in one piece.
+        const char* data = buffer_.constData();
+        const qsizetype size = buffer_.size();
+        qsizetype end = bufferPos_;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        line.append(data + bufferPos_, end - bufferPos_);
+        bufferPos_ = end;
+        if (end >= size)
+            continue;
+        const char c = data[end];
+        ++bufferPos_;
         if (c == '\r') {
             if (bufferPos_ >= buffer_.size())
                 fill();
-            if (bufferPos_ < buffer_.size() && buffer_[bufferPos_] == '\n')
+            if (bufferPos_ < buffer_.size() && buffer_.at(bufferPos_) == '\n')
                 ++bufferPos_;
-            break;
         }
-        line.append(c);
+        break;
     }
     return Cp1252::decode(line);
 }

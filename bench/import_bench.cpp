@@ -1,0 +1,264 @@
+// Times the handheld import of 5,000 events, 15,000 games and 150,000 frames from generated
+// export files, the database check at its end included, against inserting the same rows with
+// plain SQL in one transaction (with and without the same check):
+//   import_bench [--benchmark_...]
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "handheld/SyncPDARun.h"
+#include "platform/DataFolder.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/TextFile.h"
+#include "shell/LKP_Globals.h"
+#include "shell/modDBUtils.h"
+
+namespace {
+
+constexpr int Events = 5000;
+constexpr int GamesPerEvent = 3;
+constexpr int FramesPerGame = 10;
+
+// Answers Yes to the deletion question (so the rewrites are written too) and OK to the rest.
+class SilentDialogs : public DialogService {
+public:
+    int messageBox(const MessageBoxRequest& r) override {
+        return r.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
+    }
+    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
+    void showHelp(int) override {}
+    bool startEditor(const QString&) override { return true; }
+    void endProgram() override {}
+};
+
+class NoScreen : public SyncScreen {
+    void hideForRun() override {}
+    void restorePointer() override {}
+    void showAfterRun() override {}
+    void closeToMainMenu() override {}
+};
+
+QString id(int n) {
+    return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
+}
+
+const char* const Balls[] = {"X", "7", "2-4-10", "10"};
+
+// The three export files, written once into `folder`.
+void generate(const QString& folder) {
+    QDir().mkpath(folder);
+    TextFile events(QDir(folder).filePath("tblEvent.cdb"), TextFile::Mode::Output);
+    TextFile games(QDir(folder).filePath("tblGame.cdb"), TextFile::Mode::Output);
+    TextFile frames(QDir(folder).filePath("tblFrame.cdb"), TextFile::Mode::Output);
+    events.writeLine(QStringLiteral("# RECCNT=%1").arg(Events));
+    games.writeLine(QStringLiteral("# RECCNT=%1").arg(Events * GamesPerEvent));
+    frames.writeLine(QStringLiteral("# RECCNT=%1").arg(Events * GamesPerEvent * FramesPerGame));
+    int gameId = 0;
+    int frameId = 0;
+    for (int e = 1; e <= Events; ++e) {
+        const QString date = QDate(2000, 1, 1).addDays(e).toString(QStringLiteral("MM/dd/yyyy"));
+        events.writeLine(QStringLiteral("%1,0x0000,%2,\"League night %2\",\"%3\",\"League\","
+                                        "\"Main Street Lanes\",\"Centerville\",\"\",3,185.33,556")
+                             .arg(id(e))
+                             .arg(e)
+                             .arg(date));
+        for (int g = 1; g <= GamesPerEvent; ++g) {
+            ++gameId;
+            games.writeLine(QStringLiteral("%1,0x0000,%2,%3,%4,%5,0,15,16,15,\"15-16\",\"P\","
+                                           "\"Dry\",\"\"")
+                                .arg(id(100000 + gameId))
+                                .arg(gameId)
+                                .arg(e)
+                                .arg(g)
+                                .arg(150 + gameId % 100));
+            for (int f = 1; f <= FramesPerGame; ++f) {
+                ++frameId;
+                frames.writeLine(QStringLiteral("%1,0x0000,%2,%3,%4,%5,%6,%7,\"Blue Reactive\","
+                                                "\"20\",\"10\",\"%8\",\"/\",\"\",\"7/\",\"\"")
+                                     .arg(id(1000000 + frameId))
+                                     .arg(frameId)
+                                     .arg(e)
+                                     .arg(gameId)
+                                     .arg(f)
+                                     .arg(g)
+                                     .arg(15 + f % 2)
+                                     .arg(QString::fromLatin1(Balls[f % 4])));
+            }
+        }
+    }
+}
+
+// A fresh data folder with an empty database and the export files in the work folder.
+struct Scratch {
+    QTemporaryDir dir;
+    // `fullSync`: every commit waits for the disk, as with synchronous=FULL.
+    Scratch(const QString& exports, bool fullSync) {
+        DataFolder::setOverride(dir.path());
+        Database::open(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)));
+        if (fullSync)
+            QSqlQuery(Database::connection()).exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        QDir().mkpath(SyncPDARun::workFolder());
+        for (const char* name : {"tblEvent.cdb", "tblGame.cdb", "tblFrame.cdb"})
+            QFile::copy(QDir(exports).filePath(QString::fromLatin1(name)),
+                        QDir(SyncPDARun::workFolder()).filePath(QString::fromLatin1(name)));
+        lkp.HHType = QStringLiteral("PPC");
+        lkp.HHSyncDir = dir.path();
+        Write_Config();
+    }
+    ~Scratch() {
+        Database::close();
+        DataFolder::setOverride(QString());
+    }
+};
+
+qint64 count(const char* table) {
+    QSqlQuery q(Database::connection());
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+void exec(QSqlQuery& q, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) {
+        std::fprintf(stderr, "insert failed\n");
+        std::exit(1);
+    }
+}
+
+// The same rows as the import adds, every value bound to a prepared statement, in one
+// transaction: what the import's database work would cost without its files, questions and logs.
+void plainInsert() {
+    QSqlDatabase db = Database::connection();
+    db.transaction();
+    QSqlQuery event(db);
+    event.prepare(QStringLiteral(
+        "INSERT INTO tblEventInfo (fldEventName, fldDateBowled, fldEventType, fldCenterName, "
+        "fldCenterLoc, fldComment, fldNumGames, fldSeriesTot, fldSeriesAvg, fldHHRecordID, "
+        "fldGmsRecorded) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+    QSqlQuery game(db);
+    game.prepare(QStringLiteral(
+        "INSERT INTO tblGameInfo (fldSessionNum, fldGameNum, fldLanePair, fldLeftLane, "
+        "fldRightLane, fldStartLane, fldGameScore, fldLaneCond, fldComment, fldScoreType, "
+        "fldHHRecordID, fldBowlHand, fldFrmsRecorded) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "'N', 0)"));
+    QSqlQuery frame(db);
+    frame.prepare(QStringLiteral(
+        "INSERT INTO tblFrameInfo (fldSessionNum, fldGameNum, fldFrameNum, fldLaneBowled, "
+        "fldBallUsed, fldFootPos, fldLaneTgt, fldFirstBallRes, fldSecondBallRes, "
+        "fldFillBallRes, fldLineScore, fldComment, fldHHRecordID) VALUES (?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?)"));
+    const QString empty = QStringLiteral("");
+    int gameId = 0;
+    int frameId = 0;
+    for (int e = 1; e <= Events; ++e) {
+        exec(event, {QStringLiteral("League night %1").arg(e),
+                     QDate(2000, 1, 1).addDays(e).toString(Qt::ISODate), QStringLiteral("LEAGUE"),
+                     QStringLiteral("Main Street Lanes"), QStringLiteral("Centerville"), empty, 3,
+                     556, 185.33, id(e)});
+        const qint64 key = event.lastInsertId().toLongLong();
+        for (int g = 1; g <= GamesPerEvent; ++g) {
+            ++gameId;
+            exec(game, {key, g, QStringLiteral("15-16"), 15, 16, 15, 150 + gameId % 100,
+                        QStringLiteral("Dry"), empty, QStringLiteral("P"), id(100000 + gameId)});
+            for (int f = 1; f <= FramesPerGame; ++f) {
+                ++frameId;
+                exec(frame,
+                     {key, g, f, 15 + f % 2, QStringLiteral("Blue Reactive"), QStringLiteral("20"),
+                      QStringLiteral("10"), QString::fromLatin1(Balls[f % 4]), QStringLiteral("/"),
+                      empty, QStringLiteral("7/"), empty, id(1000000 + frameId)});
+            }
+        }
+    }
+    db.commit();
+}
+
+QString& exportsFolder() {
+    static QString folder;
+    return folder;
+}
+
+void rowCounters(benchmark::State& state) {
+    state.counters["events"] = double(count("tblEventInfo"));
+    state.counters["games"] = double(count("tblGameInfo"));
+    state.counters["frames"] = double(count("tblFrameInfo"));
+}
+
+void BM_Import(benchmark::State& state) {
+    SilentDialogs silent;
+    DialogService* previous = setDialogs(&silent);
+    NoScreen screen;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Scratch scratch(exportsFolder(), state.range(0) != 0);
+            SyncPDARun run(screen);
+            state.ResumeTiming();
+            const auto outcome = run.run();
+            state.PauseTiming();
+            if (outcome != SyncPDARun::Outcome::Complete) {
+                state.SkipWithError("the import did not complete");
+                break;
+            }
+            rowCounters(state);
+        }
+        state.ResumeTiming();
+    }
+    setDialogs(previous);
+}
+
+void BM_PlainInsert(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Scratch scratch(exportsFolder(), state.range(0) != 0);
+            state.ResumeTiming();
+            plainInsert();
+            state.PauseTiming();
+            rowCounters(state);
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_PlainInsertAndCheck(benchmark::State& state) {
+    SilentDialogs silent;
+    DialogService* previous = setDialogs(&silent);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Scratch scratch(exportsFolder(), state.range(0) != 0);
+            state.ResumeTiming();
+            plainInsert();
+            DB_Check();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    setDialogs(previous);
+}
+
+// Argument 0: the database as it is set up now; 1: with synchronous=FULL.
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_PlainInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_PlainInsertAndCheck)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir exports;
+    exportsFolder() = exports.path();
+    generate(exports.path());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,259 @@
+#include "handheld/CDBFormat.h"
+
+#include <QStringList>
+
+#include "platform/Conversions.h"
+
+namespace {
+
+constexpr int MaxPosition = 32767;
+
+// The 1-based position of the first `delim` at or after `from`, or 0.
+int find(const QString& line, const QString& delim, int from) {
+    if (from > line.size())
+        return 0;
+    const qsizetype i = line.indexOf(delim.at(0), from - 1);
+    return i < 0 ? 0 : int(i) + 1;
+}
+
+qint16 position(int p) {
+    if (p > MaxPosition)
+        throw ScanError(ErrNum::Overflow,
+                        QStringLiteral("Overflow: the line is longer than 32,767 characters"));
+    return qint16(p);
+}
+
+// A rewrite line: the record id, the deletion mark and the fields; a field marked `quoted`
+// is a text field.
+class RewriteLine {
+public:
+    explicit RewriteLine(const QString& recordId) {
+        line_.reserve(160);
+        line_ += recordId;
+        line_ += QLatin1Char(',');
+        line_ += QLatin1String(CDB::DeletedMark);
+    }
+    RewriteLine& raw(const QString& field) {
+        line_ += QLatin1Char(',');
+        line_ += field;
+        return *this;
+    }
+    RewriteLine& number(qint16 value) { return raw(QString::number(value)); }
+    RewriteLine& quoted(const QString& text) {
+        line_ += QStringLiteral(",\"");
+        line_ += text;
+        line_ += QLatin1Char('"');
+        return *this;
+    }
+    QString text() const { return line_; }
+
+private:
+    QString line_;
+};
+
+}  // namespace
+
+void ParseDBLine(qint16& start, qint16& endPos, QString& result, const QString& delim,
+                 const QString& line) {
+    if (delim.size() != 1)
+        throw ScanError(5, QStringLiteral("The field delimiter must be one character"));
+    if (start < 1)
+        throw ScanError(5, QStringLiteral("No position to search from"));
+    const int p1 = find(line, delim, start);
+    if (p1 == 0)
+        throw ScanError(5, QStringLiteral("No delimiter found"));
+    const int p2 = find(line, delim, p1 + 1);
+    if (p2 == 0) {
+        position(p1);
+        result = line.mid(p1);
+        endPos = 0;
+    } else {
+        position(p2);
+        result = line.mid(p1, p2 - p1 - 1);
+        endPos = qint16(p2);
+    }
+    start = position(endPos + 1);
+}
+
+namespace CDB {
+
+bool isHeaderLine(const QString& line) {
+    return line.startsWith(QLatin1Char('#'));
+}
+
+bool declaresCount(const QString& line) {
+    return isHeaderLine(line) && line.contains(QLatin1String("RECCNT"));
+}
+
+qint32 recordCount(const QString& line) {
+    return Conv::toLong(Conv::val(line.mid(9)));
+}
+
+double number(const QString& raw) {
+    return Conv::val(raw);
+}
+
+qint16 integer(const QString& raw) {
+    return Conv::toInteger(Conv::val(raw));
+}
+
+QString numberText(double value) {
+    return Conv::numText(value);
+}
+
+QString lineName(const char* file, int lineNumber) {
+    return QStringLiteral("Line ") + QString::number(lineNumber) + QStringLiteral(" of ") +
+           QLatin1String(file);
+}
+
+RecordHead readRecordHead(const QString& line, const char* file, int lineNumber) {
+    if (line.size() < 17)
+        throw AppError(5, lineName(file, lineNumber) +
+                              QStringLiteral(": the line is too short to hold a record id and "
+                                             "attribute"));
+    return {line.left(10), line.mid(11, 6)};
+}
+
+FieldScanner::FieldScanner(const QString& line, qint16 firstStart, const char* file, int lineNumber)
+    : line_(line), file_(file), lineNumber_(lineNumber), start_(firstStart) {}
+
+QString FieldScanner::number() {
+    // A number field is searched from the delimiter that closed the field before it.
+    if (field_ > 0)
+        start_ = endPos_;
+    return next(QStringLiteral(","), true);
+}
+
+QString FieldScanner::text() {
+    return next(QStringLiteral("\""), false);
+}
+
+QString FieldScanner::next(const QString& delim, bool isNumber) {
+    ++field_;
+    // After a field that ran to the end of the line nothing is left to read: a text field
+    // would otherwise be searched for from the start of the line again.
+    const bool ended = field_ > 1 && endPos_ == 0;
+    if (ended || (isNumber && start_ < 1))
+        throw endsBefore();
+    QString result;
+    try {
+        ParseDBLine(start_, endPos_, result, delim, line_);
+    } catch (const ScanError& e) {
+        if (e.number() == ErrNum::Overflow)
+            throw ScanError(e.number(),
+                            lineName(file_, lineNumber_) + QStringLiteral(": ") + e.description());
+        throw endsBefore();
+    }
+    return result;
+}
+
+ScanError FieldScanner::endsBefore() const {
+    return ScanError(5, lineName(file_, lineNumber_) +
+                            QStringLiteral(": the record ends before field ") +
+                            QString::number(field_));
+}
+
+void readEventHead(FieldScanner& scan, Event& event) {
+    event.eventId = scan.number();
+    event.name = scan.text();
+    event.dateText = scan.text();
+}
+
+void readEventRest(FieldScanner& scan, Event& event) {
+    event.type = scan.text();
+    event.centerName = scan.text();
+    event.centerLoc = scan.text();
+    event.comment = scan.text();
+    event.numGames = integer(scan.number());
+    event.average = number(scan.number());
+    event.total = integer(scan.number());
+}
+
+QString eventRewriteLine(const QString& recordId, const Event& event) {
+    return RewriteLine(recordId)
+        .raw(event.eventId)
+        .quoted(event.name)
+        .quoted(event.dateText)
+        .quoted(event.centerName)
+        .quoted(event.centerLoc)
+        .quoted(event.comment)
+        .number(event.numGames)
+        .raw(numberText(event.average))
+        .number(event.total)
+        .text();
+}
+
+void readGameHead(FieldScanner& scan, Game& game) {
+    game.gameId = scan.number();
+    game.eventId = scan.number();
+}
+
+void readGameRest(FieldScanner& scan, Game& game) {
+    game.gameNum = integer(scan.number());
+    game.score = integer(scan.number());
+    game.unused = integer(scan.number());
+    game.leftLane = integer(scan.number());
+    game.rightLane = integer(scan.number());
+    game.startLane = integer(scan.number());
+    game.lanePair = scan.text();
+    game.scoreType = scan.text();
+    game.laneCond = scan.text();
+    game.comment = scan.text();
+}
+
+QString gameRewriteLine(const QString& recordId, const Game& game) {
+    return RewriteLine(recordId)
+        .raw(game.gameId)
+        .raw(game.eventId)
+        .number(game.gameNum)
+        .number(game.score)
+        .number(game.leftLane)
+        .number(game.rightLane)
+        .number(game.startLane)
+        .quoted(game.lanePair)
+        .quoted(game.scoreType)
+        .quoted(game.laneCond)
+        .quoted(game.comment)
+        .text();
+}
+
+void readFrameHead(FieldScanner& scan, Frame& frame) {
+    frame.field1 = scan.number();
+    frame.eventId = scan.number();
+    frame.gameId = scan.number();
+    frame.frameNum = integer(scan.number());
+    frame.gameNum = integer(scan.number());
+}
+
+void readFrameRest(FieldScanner& scan, Frame& frame) {
+    frame.lane = integer(scan.number());
+    frame.ballUsed = scan.text();
+    frame.footPos = scan.text();
+    frame.target = scan.text();
+    frame.firstBall = scan.text();
+    frame.secondBall = scan.text();
+    frame.fillBall = scan.text();
+    frame.lineScore = scan.text();
+    frame.comment = scan.text();
+}
+
+QString frameRewriteLine(const QString& recordId, const Frame& frame) {
+    return RewriteLine(recordId)
+        .raw(frame.field1)
+        .raw(frame.eventId)
+        .raw(frame.gameId)
+        .number(frame.frameNum)
+        .number(frame.gameNum)
+        .number(frame.lane)
+        .quoted(frame.ballUsed)
+        .quoted(frame.footPos)
+        .quoted(frame.target)
+        .quoted(frame.firstBall)
+        .quoted(frame.secondBall)
+        .quoted(frame.fillBall)
+        .quoted(frame.lineScore)
+        .quoted(frame.comment)
+        .text();
+}
+
+}  // namespace CDB

@@ -1,0 +1,150 @@
+#pragma once
+// The line format of the handheld's export files (tblEvent.cdb, tblGame.cdb, tblFrame.cdb):
+// header lines and their record count, the field scanner, the number rule, the three record
+// layouts and the rewrite lines that mark imported records deleted. Pure functions over one
+// line: nothing here touches a file or the database.
+
+#include <QString>
+
+#include "platform/AppError.h"
+
+// A failure of the field scanner; the import reports it under the scanner's own name.
+class ScanError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The field scanner. Positions are 1-based and 16-bit. Finds the first `delim` at or after
+// `start` (p1) and the next one after it (p2); `result` becomes the text between them, or from
+// p1 + 1 to the end of the line when there is no p2; `endPos` becomes p2 (0 when the field ran
+// to the end of the line) and `start` becomes `endPos` + 1. Raises ScanError when `start` is no
+// position of the line, when no `delim` is found from `start` on, or when a position passes
+// 32,767. Never reads outside the line.
+void ParseDBLine(qint16& start, qint16& endPos, QString& result, const QString& delim,
+                 const QString& line);
+
+namespace CDB {
+
+inline constexpr const char* DeletedMark = "0x0002";
+// Where the first field's search begins: both find the comma at character 18.
+inline constexpr qint16 EventFirstStart = 13;
+inline constexpr qint16 GameFirstStart = 17;
+inline constexpr qint16 FrameFirstStart = 17;
+
+bool isHeaderLine(const QString& line);
+// A header line that declares the number of records ("RECCNT", upper case, anywhere).
+bool declaresCount(const QString& line);
+// The count a RECCNT line declares: the number read from its tenth character on. Raises the
+// overflow error beyond 32 bits.
+qint32 recordCount(const QString& line);
+
+// The number rule: the leading number of the text ("12abc" 12, "abc" 0, "" 0).
+double number(const QString& raw);
+// A 16-bit column's value: the number rounded half to even; raises the overflow error when it
+// does not fit.
+qint16 integer(const QString& raw);
+// A number as a rewrite line writes it: up to 15 significant digits, no trailing zeros.
+QString numberText(double value);
+
+// Characters 1-10 and 12-17 of a record line.
+struct RecordHead {
+    QString recordId;
+    QString attribute;
+    bool deleted() const { return attribute == QLatin1String(DeletedMark); }
+};
+// Where a line stands, as error messages name it: "Line 4 of tblEvent.cdb".
+QString lineName(const char* file, int lineNumber);
+// Raises an error naming the file and line when the line is too short to hold a record id and
+// an attribute.
+RecordHead readRecordHead(const QString& line, const char* file, int lineNumber);
+
+// Takes the fields of one record line in order, the way the readers call the scanner: a number
+// field's search starts at the delimiter that closed the field before it, a text field's where
+// the scanner left off. A field that the line ends before raises ScanError naming the file, the
+// line and the field.
+class FieldScanner {
+public:
+    FieldScanner(const QString& line, qint16 firstStart, const char* file, int lineNumber);
+    QString number();
+    QString text();
+    int fieldsRead() const { return field_; }
+
+private:
+    QString next(const QString& delim, bool isNumber);
+    ScanError endsBefore() const;
+
+    const QString& line_;
+    const char* file_;
+    int lineNumber_;
+    qint16 start_;
+    qint16 endPos_ = 0;
+    int field_ = 0;
+};
+
+// Event record: 10 fields.
+struct Event {
+    QString eventId;  // field 1, raw text
+    QString name;
+    QString dateText;  // as read, or as re-entered by the user
+    QString type;      // as sent; stored in upper case
+    QString centerName;
+    QString centerLoc;
+    QString comment;
+    qint16 numGames = 0;
+    double average = 0.0;
+    qint16 total = 0;
+};
+// Fields 1 to 3 (event id, name, date text), read before the duplicate test.
+void readEventHead(FieldScanner& scan, Event& event);
+// Fields 4 to 10, converted.
+void readEventRest(FieldScanner& scan, Event& event);
+// Nine fields: the type is left out.
+QString eventRewriteLine(const QString& recordId, const Event& event);
+
+// Game record: 12 fields.
+struct Game {
+    QString gameId;   // field 1, raw
+    QString eventId;  // field 2, raw
+    qint16 gameNum = 0;
+    qint16 score = 0;
+    qint16 unused = 0;  // field 5: converted and dropped
+    qint16 leftLane = 0;
+    qint16 rightLane = 0;
+    qint16 startLane = 0;
+    QString lanePair;
+    QString scoreType;
+    QString laneCond;
+    QString comment;
+};
+// Fields 1 and 2, raw, read before the deletion test.
+void readGameHead(FieldScanner& scan, Game& game);
+// Fields 3 to 12, converted.
+void readGameRest(FieldScanner& scan, Game& game);
+// Eleven fields: field 5 is left out.
+QString gameRewriteLine(const QString& recordId, const Game& game);
+
+// Frame record: 14 fields.
+struct Frame {
+    QString field1;   // raw, copied to the rewrite line
+    QString eventId;  // field 2, raw
+    QString gameId;   // field 3, raw
+    qint16 frameNum = 0;
+    qint16 gameNum = 0;
+    qint16 lane = 0;
+    QString ballUsed;
+    QString footPos;
+    QString target;
+    QString firstBall;
+    QString secondBall;
+    QString fillBall;
+    QString lineScore;
+    QString comment;
+};
+// Fields 1 to 5, the frame and game numbers converted, read before the deletion test.
+void readFrameHead(FieldScanner& scan, Frame& frame);
+// Fields 6 to 14, the lane converted.
+void readFrameRest(FieldScanner& scan, Frame& frame);
+// All fourteen fields.
+QString frameRewriteLine(const QString& recordId, const Frame& frame);
+
+}  // namespace CDB

@@ -1,0 +1,46 @@
+#pragma once
+// The tables of the rows an import run added, through which games find their events and frames
+// their games by the handheld's own ids: exact text, and the first row added with an id wins.
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+struct ImportedEvent {
+    qint32 key = 0;    // fldSessionNum of the new row
+    QString eventId;   // the handheld event id, raw text
+    QString recordId;  // characters 1-10 of the record line
+};
+
+struct ImportedGame {
+    qint32 eventKey = 0;  // fldSessionNum of the game's event
+    qint32 gameKey = 0;   // fldGameKey of the new row
+    QString eventId;
+    QString gameId;
+    QString recordId;
+};
+
+template <class Row>
+class ImportedRows {
+public:
+    void clear() {
+        rows_.clear();
+        firstById_.clear();
+    }
+    void append(const Row& row, const QString& id) {
+        if (!firstById_.contains(id))
+            firstById_.insert(id, int(rows_.size()));
+        rows_.append(row);
+    }
+    // The first row appended with this id, or nullptr.
+    const Row* find(const QString& id) const {
+        auto it = firstById_.constFind(id);
+        return it == firstById_.constEnd() ? nullptr : &rows_[*it];
+    }
+    qint32 count() const { return qint32(rows_.size()); }
+    const QVector<Row>& rows() const { return rows_; }
+
+private:
+    QVector<Row> rows_;
+    QHash<QString, int> firstById_;
+};

@@ -1,0 +1,376 @@
+// The three record readers of the import run: events, then games matched to the events added,
+// then frames matched to the games and events added.
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "handheld/SyncPDARun.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Recordset.h"
+#include "platform/Regional.h"
+
+namespace {
+
+// A text as a text column stores it: an empty text is stored empty, never as Null.
+QVariant text(const QString& value) {
+    return value.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(value);
+}
+
+AppError sqlFailure(const QSqlError& error) {
+    const QString text = error.text().trimmed();
+    return AppError(ErrNum::DatabaseFailure,
+                    text.isEmpty() ? QStringLiteral("The database could not carry out the "
+                                                    "operation.")
+                                   : text);
+}
+
+// An INSERT statement, prepared once while the connection is open and run for each record.
+// Whole numbers are bound as int: the driver would bind a 16-bit value as text.
+class Inserter {
+public:
+    explicit Inserter(const QString& sql) : query_(Database::cachedQuery(sql)) {}
+    // The new row's key.
+    qint32 insert(const QVariantList& values) {
+        QSqlQuery& q = *query_;
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec()) {
+            const AppError e = sqlFailure(q.lastError());
+            q.finish();
+            throw e;
+        }
+        const qint32 key = qint32(q.lastInsertId().toLongLong());
+        q.finish();
+        return key;
+    }
+
+private:
+    std::shared_ptr<QSqlQuery> query_;
+};
+
+// One reader's rows are committed together, on its error path as well: the rows added before a
+// failure stay, and a crash in the middle leaves none of the file rather than a part that the
+// next run would meet as duplicates. One commit per file also spares a wait for the disk per row.
+class ReaderTransaction {
+public:
+    ReaderTransaction() : db_(Database::connection()) {
+        if (!db_.transaction())
+            throw sqlFailure(db_.lastError());
+        open_ = true;
+    }
+    ~ReaderTransaction() {
+        if (open_ && !db_.commit())
+            db_.rollback();
+    }
+    ReaderTransaction(const ReaderTransaction&) = delete;
+    ReaderTransaction& operator=(const ReaderTransaction&) = delete;
+
+    void commit() {
+        open_ = false;
+        if (!db_.commit()) {
+            const AppError e = sqlFailure(db_.lastError());
+            db_.rollback();
+            throw e;
+        }
+    }
+
+private:
+    QSqlDatabase db_;
+    bool open_ = false;
+};
+
+// A stored value as the duplicate question shows it: a date in the short-date form, Null empty.
+QString shown(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::QDate)
+        return Regional::shortDate(value.toDate());
+    return value.toString();
+}
+
+// True when the record may be added: its record id is new, or the user wants it all the same.
+bool addDuplicate(const QString& recordId, const CDB::Event& event) {
+    Recordset found(QStringLiteral("SELECT fldEventName, fldDateBowled FROM tblEventInfo "
+                                   "WHERE fldHHRecordID = ?"),
+                    {recordId});
+    if (found.recordCount() == 0)
+        return true;
+    QStringList lines{QStringLiteral("Duplicate Event(s) Found:")};
+    for (found.moveFirst(); !found.eof(); found.moveNext()) {
+        lines << QStringLiteral("Event: ") + shown(found.field(QStringLiteral("fldEventName")));
+        lines << QStringLiteral("Date Bowled: ") +
+                     shown(found.field(QStringLiteral("fldDateBowled")));
+    }
+    lines << QStringLiteral("PDA Record") << QStringLiteral("Event: ") + event.name
+          << QStringLiteral("Date: ") + event.dateText << QStringLiteral("Add record from PDA?");
+    return msgBox(lines.join(QLatin1Char('\n')), MsgButtons::YesNo, MsgIcon::Exclamation,
+                  QStringLiteral("Duplicate Record ID"), MsgDefault::First) == MsgAnswer::Yes;
+}
+
+// The date the record names; until its text reads as a date the user is asked for one.
+QDate readableDate(QString& dateText) {
+    for (;;) {
+        if (const auto date = Regional::parseDate(dateText))
+            return *date;
+        dateText = dialogs().inputBox(QStringLiteral("Invalid date.\nEnter the date that this "
+                                                     "event was bowled in mm/dd/yyyy format."),
+                                      QStringLiteral("Invalid Date"), QString());
+    }
+}
+
+const QString InsertEvent = QStringLiteral(
+    "INSERT INTO tblEventInfo (fldEventName, fldDateBowled, fldEventType, fldCenterName, "
+    "fldCenterLoc, fldComment, fldNumGames, fldSeriesTot, fldSeriesAvg, fldHHRecordID, "
+    "fldGmsRecorded) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
+const QString InsertGame = QStringLiteral(
+    "INSERT INTO tblGameInfo (fldSessionNum, fldGameNum, fldLanePair, fldLeftLane, "
+    "fldRightLane, fldStartLane, fldGameScore, fldLaneCond, fldComment, fldScoreType, "
+    "fldHHRecordID, fldBowlHand, fldFrmsRecorded) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', "
+    "0)");
+const QString InsertFrame = QStringLiteral(
+    "INSERT INTO tblFrameInfo (fldSessionNum, fldGameNum, fldFrameNum, fldLaneBowled, "
+    "fldBallUsed, fldFootPos, fldLaneTgt, fldFirstBallRes, fldSecondBallRes, fldFillBallRes, "
+    "fldLineScore, fldComment, fldHHRecordID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+qint32 insertEvent(const QString& recordId, const CDB::Event& e, const QDate& date) {
+    return Inserter(InsertEvent)
+        .insert({text(e.name), date.toString(Qt::ISODate), text(e.type.toUpper()),
+                 text(e.centerName), text(e.centerLoc), text(e.comment), int(e.numGames),
+                 int(e.total), e.average, text(recordId)});
+}
+
+qint32 insertGame(const QString& recordId, qint32 eventKey, const CDB::Game& g) {
+    return Inserter(InsertGame)
+        .insert({eventKey, int(g.gameNum), text(g.lanePair), int(g.leftLane), int(g.rightLane),
+                 int(g.startLane), int(g.score), text(g.laneCond), text(g.comment),
+                 text(g.scoreType), text(recordId)});
+}
+
+void insertFrame(const QString& recordId, qint32 eventKey, const CDB::Frame& f) {
+    Inserter(InsertFrame)
+        .insert({eventKey, int(f.gameNum), int(f.frameNum), int(f.lane), text(f.ballUsed),
+                 text(f.footPos), text(f.target), text(f.firstBall), text(f.secondBall),
+                 text(f.fillBall), text(f.lineScore), text(f.comment), text(recordId)});
+}
+
+QString deletedLine(const QString& recordId) {
+    return QStringLiteral("Record ID ") + recordId +
+           QStringLiteral(" marked for deletion, not processed.");
+}
+
+}  // namespace
+
+void SyncPDARun::ReadCDBEvents(bool& noEvents) {
+    EventsAdded = 0;
+    ImportedEvents.clear();
+    counts = Counts{};
+    Get_Time_Stamp();
+    Write_Log(logStamp() + QStringLiteral(": Reading events"), RunLogFile);
+    ReaderTransaction transaction;
+    for (int number = 1; !EventTmpFile.atEnd(); ++number)
+        if (!eventLine(EventTmpFile.readLine(), number, noEvents))
+            return;
+    transaction.commit();
+    Write_Log(QStringLiteral("Events processed: %1, Events added: %2, Events in error: %3")
+                  .arg(counts.processed)
+                  .arg(EventsAdded)
+                  .arg(counts.inError),
+              RunLogFile);
+    EventTmpFile.close();
+    if (DeletePDAData)
+        EventOutFile.close();
+    Get_Time_Stamp();
+    Write_Log(QStringLiteral("Completed processing events: ") + logStamp() + QLatin1Char('\n'),
+              RunLogFile);
+}
+
+bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents) {
+    if (CDB::isHeaderLine(line)) {
+        if (DeletePDAData)
+            Write_Log(line, EventOutFile);
+        if (!CDB::declaresCount(line))
+            return true;
+        const qint32 count = CDB::recordCount(line);
+        noEvents = count == 0;
+        if (noEvents) {
+            Write_Log(QStringLiteral("No events to process."), RunLogFile);
+            return false;
+        }
+        Write_Log(QStringLiteral("Total of %1 events in file.").arg(count), RunLogFile);
+        return true;
+    }
+    if (line.isEmpty())
+        return true;
+    const char* file = "tblEvent.cdb";
+    const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
+    if (head.deleted()) {
+        Write_Log(deletedLine(head.recordId), RunLogFile);
+        ++counts.inError;
+    } else {
+        CDB::FieldScanner scan(line, CDB::EventFirstStart, file, number);
+        CDB::Event event;
+        CDB::readEventHead(scan, event);
+        if (!addDuplicate(head.recordId, event)) {
+            Write_Log(QStringLiteral("Conflicting record ID ") + head.recordId +
+                          QStringLiteral(" not processed."),
+                      RunLogFile);
+            ++counts.inError;
+        } else {
+            const QDate date = readableDate(event.dateText);
+            CDB::readEventRest(scan, event);
+            const qint32 key = insertEvent(head.recordId, event, date);
+            if (DeletePDAData)
+                Write_Log(CDB::eventRewriteLine(head.recordId, event), EventOutFile);
+            ++EventsAdded;
+            counts.added = EventsAdded;
+            ImportedEvents.append({key, event.eventId, head.recordId}, event.eventId);
+            Write_Log(QStringLiteral("Event ") + head.recordId +
+                          QStringLiteral(" added to database. Key: ") + QString::number(key),
+                      RunLogFile);
+        }
+    }
+    ++counts.processed;
+    return true;
+}
+
+void SyncPDARun::ReadCDBGames(bool& noGames) {
+    GamesAdded = 0;
+    ImportedGames.clear();
+    counts = Counts{};
+    Get_Time_Stamp();
+    Write_Log(logStamp() + QStringLiteral(": Reading games."), RunLogFile);
+    ReaderTransaction transaction;
+    for (int number = 1; !GameTmpFile.atEnd(); ++number)
+        if (!gameLine(GameTmpFile.readLine(), number, noGames))
+            return;
+    transaction.commit();
+    Write_Log(QStringLiteral("Games processed: %1, Games added: %2, Games in error: %3")
+                  .arg(counts.processed)
+                  .arg(GamesAdded)
+                  .arg(counts.inError),
+              RunLogFile);
+    GameTmpFile.close();
+    if (DeletePDAData)
+        GameOutFile.close();
+    Get_Time_Stamp();
+    Write_Log(QStringLiteral("Completed processing games: ") + logStamp() + QLatin1Char('\n'),
+              RunLogFile);
+}
+
+bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
+    if (CDB::isHeaderLine(line)) {
+        if (DeletePDAData)
+            Write_Log(line, GameOutFile);
+        if (!CDB::declaresCount(line))
+            return true;
+        const qint32 count = CDB::recordCount(line);
+        noGames = count == 0;
+        if (noGames) {
+            Write_Log(QStringLiteral("No games to process."), RunLogFile);
+            return false;
+        }
+        Write_Log(QStringLiteral("Total of %1 games in file.").arg(count), RunLogFile);
+        return true;
+    }
+    if (line.isEmpty())
+        return true;
+    const char* file = "tblGame.cdb";
+    const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
+    CDB::FieldScanner scan(line, CDB::GameFirstStart, file, number);
+    CDB::Game game;
+    CDB::readGameHead(scan, game);
+    const ImportedEvent* event = nullptr;
+    if (head.deleted()) {
+        Write_Log(deletedLine(head.recordId), RunLogFile);
+        ++counts.inError;
+    } else if (!(event = ImportedEvents.find(game.eventId))) {
+        Write_Log(QStringLiteral("No event found for record ID ") + head.recordId +
+                      QStringLiteral(". Event ID: ") + game.eventId,
+                  RunLogFile);
+        ++counts.inError;
+    } else {
+        CDB::readGameRest(scan, game);
+        const qint32 eventKey = event->key;
+        const qint32 gameKey = insertGame(head.recordId, eventKey, game);
+        if (DeletePDAData)
+            Write_Log(CDB::gameRewriteLine(head.recordId, game), GameOutFile);
+        ++GamesAdded;
+        counts.added = GamesAdded;
+        ImportedGames.append({eventKey, gameKey, game.eventId, game.gameId, head.recordId},
+                             game.gameId);
+        Write_Log(QStringLiteral("Record ID: ") + head.recordId +
+                      QStringLiteral(" added to database, Event key: ") +
+                      QString::number(eventKey) + QStringLiteral(", Game number: ") +
+                      QString::number(game.gameNum),
+                  RunLogFile);
+    }
+    ++counts.processed;
+    return true;
+}
+
+void SyncPDARun::ReadCDBFrames() {
+    counts = Counts{};
+    ReaderTransaction transaction;
+    for (int number = 1; !FrameTmpFile.atEnd(); ++number)
+        frameLine(FrameTmpFile.readLine(), number);
+    transaction.commit();
+    Write_Log(QStringLiteral("Frames processed: %1, Frames added: %2, Frames in error: %3")
+                  .arg(counts.processed)
+                  .arg(counts.added)
+                  .arg(counts.inError),
+              RunLogFile);
+    FrameTmpFile.close();
+    if (DeletePDAData)
+        FrameOutFile.close();
+    Get_Time_Stamp();
+    Write_Log(QStringLiteral("Completed processing frames: ") + logStamp() + QLatin1Char('\n'),
+              RunLogFile);
+}
+
+void SyncPDARun::frameLine(const QString& line, int number) {
+    if (CDB::isHeaderLine(line)) {
+        if (DeletePDAData)
+            Write_Log(line, FrameOutFile);
+        // A frames file that declares no records is read to its end all the same.
+        if (CDB::declaresCount(line))
+            Write_Log(QStringLiteral("Total of %1 frames in file.").arg(CDB::recordCount(line)),
+                      RunLogFile);
+        return;
+    }
+    if (line.isEmpty())
+        return;
+    ++counts.processed;
+    const char* file = "tblFrame.cdb";
+    const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
+    CDB::FieldScanner scan(line, CDB::FrameFirstStart, file, number);
+    CDB::Frame frame;
+    CDB::readFrameHead(scan, frame);
+    if (head.deleted()) {
+        Write_Log(deletedLine(head.recordId), RunLogFile);
+        ++counts.inError;
+        return;
+    }
+    const ImportedGame* game = ImportedGames.find(frame.gameId);
+    const ImportedEvent* event = game ? ImportedEvents.find(frame.eventId) : nullptr;
+    if (!event) {
+        Write_Log(QStringLiteral("No event or game found for Record ID ") + head.recordId +
+                      QStringLiteral(", will not be added. Frame number: ") +
+                      QString::number(frame.frameNum) + QStringLiteral(", Game number: ") +
+                      QString::number(frame.gameNum),
+                  RunLogFile);
+        ++counts.inError;
+        return;
+    }
+    CDB::readFrameRest(scan, frame);
+    insertFrame(head.recordId, event->key, frame);
+    ++counts.added;
+    if (DeletePDAData)
+        Write_Log(CDB::frameRewriteLine(head.recordId, frame), FrameOutFile);
+    Write_Log(QStringLiteral("Record ID: ") + head.recordId +
+                  QStringLiteral(" added to database, Event key: ") + QString::number(event->key) +
+                  QStringLiteral(", Game number: ") + QString::number(frame.gameNum) +
+                  QStringLiteral(", Frame number: ") + QString::number(frame.frameNum),
+              RunLogFile);
+}

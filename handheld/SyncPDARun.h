@@ -1,0 +1,115 @@
+#pragma once
+// The import of what the handheld exported, from the two logs to the clean-up: the folders and
+// files of a run, its steps, the three record readers and the tables of the rows they added.
+// No widgets: the screen that starts a run hides, shows and closes itself through SyncScreen.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <functional>
+
+#include "handheld/CDBFormat.h"
+#include "handheld/ImportedRows.h"
+#include "platform/TextFile.h"
+
+// What a run asks of the screen that started it.
+class SyncScreen {
+public:
+    virtual ~SyncScreen() = default;
+    // The screen goes away under the hourglass while the run works.
+    virtual void hideForRun() = 0;
+    // The normal pointer again, before a run's last box.
+    virtual void restorePointer() = 0;
+    // The screen again, at the end of a run that did not fail.
+    virtual void showAfterRun() = 0;
+    // A failed run closes the screen and shows the main menu.
+    virtual void closeToMainMenu() = 0;
+};
+
+// The clock of the run's stamp and log lines; an empty function restores the system clock.
+void setSyncClock(std::function<QDateTime()> clock);
+
+class SyncPDARun {
+public:
+    enum class Outcome { Complete, NoEvents, NoGames, Failed };
+
+    explicit SyncPDARun(SyncScreen& screen) : screen_(screen) {}
+
+    // The work folder "LNKP" in the data folder and its archive; created by each run when
+    // missing.
+    static QString workFolder();
+    static QString archiveFolder();
+    static QString masterLogPath();
+
+    // The whole run. Every step that fails shows its box, logs it, closes every file and
+    // closes the screen; no later step runs.
+    Outcome run();
+
+    // Writes the text and a line end; line ends inside the text become lines of their own.
+    void Write_Log(const QString& text, TextFile& file);
+    // LogDate and LogTime from the clock, the time cut to the minute.
+    void Get_Time_Stamp();
+    // LogDate and LogTime as log lines show them.
+    QString logStamp() const;
+    void Prep_Sync();
+    // False when no configuration file exists (the run then ends with its own message).
+    bool Prep_Files();
+    void ReadCDBEvents(bool& noEvents);
+    void ReadCDBGames(bool& noGames);
+    void ReadCDBFrames();
+    void Sync_Cleanup();
+
+    // One line of each file, as its reader handles it; `number` is the line's number in the
+    // file. False when the reader stops there (a file declaring no records).
+    bool eventLine(const QString& line, int number, bool& noEvents);
+    bool gameLine(const QString& line, int number, bool& noGames);
+    void frameLine(const QString& line, int number);
+
+    // True while any file of the run is open.
+    bool anyFileOpen() const;
+
+    // Form-level state of the run.
+    QString SyncStamp;
+    TextFile MasterLogFile;
+    TextFile RunLogFile;
+    QString RunLogPath;
+    QDate LogDate;
+    QTime LogTime;
+    bool DeletePDAData = false;
+    QString EventCDBPath, GameCDBPath, FrameCDBPath;
+    QString EventTmpPath, GameTmpPath, FrameTmpPath;
+    TextFile EventTmpFile, GameTmpFile, FrameTmpFile;
+    QString EventOutPath, GameOutPath, FrameOutPath;
+    TextFile EventOutFile, GameOutFile, FrameOutFile;
+    QString EventArchivePath, GameArchivePath, FrameArchivePath;
+
+    qint32 EventsAdded = 0;
+    qint32 GamesAdded = 0;
+    ImportedRows<ImportedEvent> ImportedEvents;
+    ImportedRows<ImportedGame> ImportedGames;
+
+    // The counters of the file being read.
+    struct Counts {
+        qint32 processed = 0;
+        qint32 added = 0;
+        qint32 inError = 0;
+    };
+    Counts counts;
+
+private:
+    // Runs one step under its name; on failure the error path has run and false is returned.
+    bool step(const QString& name, const std::function<void()>& body);
+    // The error box and the end of a failed run.
+    void fail(const AppError& error, const QString& stepName);
+    // Logs the failure, closes every file and leaves the main menu.
+    void endFailed(const QString& masterLogText);
+    void closeAllFiles();
+    // The end of a run after a file that declared no records.
+    Outcome endEarly(const QString& message, Outcome outcome);
+    void Clean_Work_Files();
+    void resetState();
+
+    SyncScreen& screen_;
+    bool failed_ = false;
+};

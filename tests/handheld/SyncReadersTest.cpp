@@ -1,0 +1,148 @@
+// The readers line by line, for the cases a whole run shows poorly.
+#include <QCursor>
+#include <QGuiApplication>
+
+#include "SyncTestSupport.h"
+
+namespace {
+
+class NoScreen : public SyncScreen {
+    void hideForRun() override {}
+    void restorePointer() override {}
+    void showAfterRun() override {}
+    void closeToMainMenu() override {}
+};
+
+class SyncReadersTest : public SyncTest {
+protected:
+    void SetUp() override {
+        SyncTest::SetUp();
+        ASSERT_TRUE(files_.isValid());
+        run_.RunLogFile.open(files_.filePath("run.txt"), TextFile::Mode::Output);
+        run_.DeletePDAData = true;
+        run_.EventOutFile.open(files_.filePath("tblEvent.out"), TextFile::Mode::Output);
+        run_.GameOutFile.open(files_.filePath("tblGame.out"), TextFile::Mode::Output);
+        run_.FrameOutFile.open(files_.filePath("tblFrame.out"), TextFile::Mode::Output);
+    }
+    QStringList runLog() {
+        run_.RunLogFile.close();
+        return TextFile::readAllLines(files_.filePath("run.txt"));
+    }
+    int errorOf(const std::function<void()>& f) { return errorNumberOf(f); }
+
+    NoScreen screen_;
+    SyncPDARun run_{screen_};
+    QTemporaryDir files_;
+    bool none_ = false;
+};
+
+TEST_F(SyncReadersTest, ARecordIdWithAQuoteFindsItsStoredTwin) {
+    const qint32 key = addEvent("O'Neil Open", QDate(2005, 9, 27));
+    sql("UPDATE tblEventInfo SET fldHHRecordID = ? WHERE fldSessionNum = ?", {"O'Neil0001", key});
+    dialogs_->expectBox(QStringLiteral("Duplicate Record ID"), MsgAnswer::No,
+                        QStringLiteral("Event: O'Neil Open\nDate Bowled: 9/27/2005"));
+    run_.eventLine(QStringLiteral("O'Neil0001,0x0000,7,\"Open\",\"10/04/2005\",\"League\",\"\","
+                                  "\"\",\"\",3,0,0"),
+                   1, none_);
+    EXPECT_EQ(run_.EventsAdded, 0);
+    EXPECT_EQ(run_.counts.inError, 1);
+    EXPECT_EQ(run_.counts.processed, 1);
+    EXPECT_EQ(runLog(), QStringList{"Conflicting record ID O'Neil0001 not processed."});
+}
+
+TEST_F(SyncReadersTest, TheSameRecordIdTwiceInOneFileAsksAboutTheRowJustAdded) {
+    const QString line = QStringLiteral(
+        "0000000017,0x0000,7,\"Tuesday League\",\"10/04/2005\",\"League\",\"\",\"\",\"\",3,0,0");
+    run_.eventLine(line, 1, none_);
+    dialogs_->expectBox(QStringLiteral("Duplicate Record ID"), MsgAnswer::Yes,
+                        QStringLiteral("Event: Tuesday League\nDate Bowled: 10/4/2005\nPDA "
+                                       "Record\nEvent: Tuesday League\nDate: 10/04/2005"));
+    run_.eventLine(line, 2, none_);
+    EXPECT_EQ(run_.EventsAdded, 2);
+    // Games naming the event go to the first row added with its id.
+    run_.gameLine(QStringLiteral("0000000045,0x0000,12,7,1,189,0,15,16,15,\"15-16\",\"P\",\"\","
+                                 "\"\""),
+                  3, none_);
+    EXPECT_EQ(run_.ImportedGames.rows().at(0).eventKey, run_.ImportedEvents.rows().at(0).key);
+}
+
+TEST_F(SyncReadersTest, DeletionIsTestedAfterTheFieldsEachReaderReadsFirst) {
+    // A frame's numbers are converted before its mark is tested.
+    EXPECT_EQ(errorOf([&] {
+                  run_.frameLine(QStringLiteral("0000000107,0x0002,59,7,12,40000,1,15,\"\",\"\","
+                                                "\"\",\"\",\"\",\"\",\"\",\"\""),
+                                 1);
+              }),
+              6);
+    // A game's fields after its ids are not read at all when it is marked deleted.
+    EXPECT_EQ(errorOf([&] {
+                  run_.gameLine(QStringLiteral("0000000048,0x0002,15,7,40000,180"), 2, none_);
+              }),
+              0);
+    // A game's ids are read first, so a deleted game without them still fails.
+    EXPECT_EQ(errorOf([&] { run_.gameLine(QStringLiteral("0000000048,0x0002"), 3, none_); }), 5);
+    // An event's fields are not read once its mark is seen.
+    EXPECT_EQ(errorOf([&] { run_.eventLine(QStringLiteral("0000000018,0x0002"), 4, none_); }), 0);
+}
+
+TEST_F(SyncReadersTest, EveryCountLineIsLoggedAndBlankLinesArePassedOver) {
+    EXPECT_TRUE(run_.eventLine(QStringLiteral("# RECCNT=2"), 1, none_));
+    EXPECT_FALSE(none_);
+    EXPECT_TRUE(run_.eventLine(QString(), 2, none_));
+    EXPECT_TRUE(run_.eventLine(QStringLiteral("# reccnt=0"), 3, none_));
+    EXPECT_TRUE(run_.eventLine(QStringLiteral("# RECCNT=3"), 4, none_));
+    EXPECT_FALSE(run_.eventLine(QStringLiteral("#RECCNT=10"), 5, none_));
+    EXPECT_TRUE(none_);
+    EXPECT_EQ(run_.counts.processed, 0);
+    EXPECT_EQ(runLog(), (QStringList{"Total of 2 events in file.", "Total of 3 events in file.",
+                                     "No events to process."}));
+}
+
+TEST_F(SyncReadersTest, HeaderLinesReachTheRewriteByteForByte) {
+    // Bytes that the code page leaves undefined, and one it maps, as a handheld might send them.
+    const QByteArray header = "# Bowler \x81\x8d\x8f\x90\x9d \x80 \xe9";
+    writeBytes(files_.filePath("in.cdb"), header + "\r\n");
+    TextFile in(files_.filePath("in.cdb"), TextFile::Mode::Input);
+    run_.frameLine(in.readLine(), 1);
+    run_.FrameOutFile.close();
+    EXPECT_EQ(fileBytes(files_.filePath("tblFrame.out")), header + "\r\n");
+}
+
+// Notes, at each box of a run, whether the screen was visible.
+class Watch : public ScriptedDialogs {
+public:
+    int messageBox(const MessageBoxRequest& request) override {
+        note(request.title);
+        return ScriptedDialogs::messageBox(request);
+    }
+    QString inputBox(const QString& prompt, const QString& title,
+                     const QString& defaultText) override {
+        note(title);
+        return ScriptedDialogs::inputBox(prompt, title, defaultText);
+    }
+    void note(const QString& title) {
+        Screen* screen = Screens::find(QStringLiteral("frmSyncPDA"));
+        seen << title + (screen && screen->isVisible() ? QStringLiteral(" shown")
+                                                       : QStringLiteral(" hidden"));
+    }
+    QStringList seen;
+};
+
+TEST_F(SyncTest, TheScreenIsHiddenFromTheFirstQuestionToTheRunsLastBox) {
+    pocketPC();
+    frmSyncPDA* screen = openScreen();
+    Watch watch;
+    watch.expectBox(QStringLiteral("PDA Sync"));
+    watch.expectBox(QStringLiteral("Delete PDA Data"), MsgAnswer::No);
+    watch.expectInput(QStringLiteral("Invalid Date"), QStringLiteral("10/06/2005"));
+    watch.expectBox(QStringLiteral("Check Complete"));
+    watch.expectBox(QStringLiteral("Sync Complete"));
+    screen->cmdAddPDA->click();
+    EXPECT_EQ(watch.seen,
+              (QStringList{"PDA Sync shown", "Delete PDA Data hidden", "Invalid Date hidden",
+                           "Check Complete hidden", "Sync Complete shown"}));
+    // The pointer is the normal one again once the run has ended.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
