@@ -77,6 +77,15 @@ void TextFile::close() {
         file_.close();
 }
 
+void TextFile::finish() {
+    if (!file_.isOpen())
+        return;
+    const bool flushed = mode_ == Mode::Input || file_.flush();
+    file_.close();
+    if (!flushed)
+        throw AppError(61, QStringLiteral("Disk full"));
+}
+
 namespace {
 AppError badFileMode() {
     return AppError(54, QStringLiteral("Bad file mode"));

@@ -27,6 +27,9 @@ public:
     // Throws AppError (53 file not found, 76 path not found, 75 access error) on failure.
     void open(const QString& path, Mode mode);
     void close();
+    // Writes out what is still buffered and closes the file; throws AppError 61 (disk full)
+    // when the file's end could not be written, so that a cut file is never taken for whole.
+    void finish();
     bool isOpen() const { return file_.isOpen(); }
 
     void writeLine(const QString& line);

@@ -214,6 +214,6 @@ GameListRecord::Report GameListRecord::Write_Report(const QString& file) {
         line(numbers);
         line(row);
     }
-    out.close();
+    err([&] { out.finish(); });
     return missing ? Report::MissingRecord : Report::Written;
 }

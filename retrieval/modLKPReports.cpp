@@ -128,6 +128,7 @@ bool Write_Report(const QString& ReportType, const QString& TypeFilter, const QS
         return false;  // the failing step has closed the file
 
     return reportStep("Write_Report", [&] {
+        RptFileNum.finish();
         closeReport();
         if (SyncHH)
             Copy_Report_To_PDA(FileName);

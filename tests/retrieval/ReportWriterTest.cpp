@@ -102,6 +102,20 @@ TEST_F(ReportWriterTest, AReportIntoAMissingFolderWritesNothing) {
     EXPECT_TRUE(QDir(lkp.HHSyncDir).isEmpty());
 }
 
+TEST_F(ReportWriterTest, AReportWhoseEndCannotBeWrittenIsNoFinishedReport) {
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    ReportFixture::fillSample();
+    lkp.HHType = "Palm";
+    lkp.HHSyncDir = syncFolder();
+    // The lines fit the file's buffer; the disk is found full only when the report is closed.
+    dialogs_->expectBox("Database Error", MsgAnswer::OK, "Module: LKP Reports, Write_Report.");
+    EXPECT_FALSE(
+        Write_Report("Statistics", "All Events", "", 0, QDate(), QDate(), "/dev/full", true));
+    EXPECT_EQ(dialogs_->shown().size(), 1u);
+    EXPECT_TRUE(QDir(lkp.HHSyncDir).isEmpty());
+}
+
 TEST_F(ReportWriterTest, AnEventDeletedMeanwhileEndsTheReportAfterItsFifthLine) {
     const qint32 tuesday = ReportFixture::fillSample();
     sql("DELETE FROM tblEventInfo WHERE fldSessionNum = ?", {tuesday});
