@@ -182,10 +182,12 @@ void forEachFrame(qint32 eventKey, qint16 gameNum, OnFrame&& onFrame) {
 }
 
 // Calls onGame for every game of every event the event query selects, events in the order
-// the query returns them and games in game-number order.
+// the query returns them and games in game-number order. The query runs as written: a key-only
+// select may be read from the handheld-id index and come back in that index's order, which
+// would reorder the spare table.
 template <class OnGame>
 void forEachGame(OnGame&& onGame) {
-    openEventQuery(QStringLiteral("fldSessionNum"));
+    RptEventRs.open(RptSQL.text, RptSQL.params);
     for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext()) {
         const qint32 eventKey = Conv::toLong(fieldOf(RptEventRs, "fldSessionNum"));
         openGames(eventKey);
