@@ -181,11 +181,19 @@ void forEachFrame(qint32 eventKey, qint16 gameNum, OnFrame&& onFrame) {
     RptFrameRs.close();
 }
 
-// Calls onGame for every game of every event the event query selects, events in the order
-// the query returns them and games in game-number order.
+// Whether a walk must meet the events in the order the event query returns them.
+enum class EventOrder { Any, Query };
+
+// Calls onGame for every game of every event the event query selects, games in game-number
+// order. A key-only select may be read from the handheld-id index and come back in that
+// index's order; a walk whose result depends on the order (the spare table keeps the order its
+// leaves were first met) runs the query as written.
 template <class OnGame>
-void forEachGame(OnGame&& onGame) {
-    openEventQuery(QStringLiteral("fldSessionNum"));
+void forEachGame(EventOrder order, OnGame&& onGame) {
+    if (order == EventOrder::Query)
+        RptEventRs.open(RptSQL.text, RptSQL.params);
+    else
+        openEventQuery(QStringLiteral("fldSessionNum"));
     for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext()) {
         const qint32 eventKey = Conv::toLong(fieldOf(RptEventRs, "fldSessionNum"));
         openGames(eventKey);
@@ -261,7 +269,7 @@ int scoreRange(qint16 score) {
 
 bool Get_Sc_Mode(ReportAccumulators& acc) {
     return reportStep("Get_Sc_Mode", [&] {
-        forEachGame([&](qint32) {
+        forEachGame(EventOrder::Any, [&](qint32) {
             const Ball type = ballOf(RptGameRs, "fldScoreType");
             if (is(type, QStringLiteral("P")))
                 addCount(acc.PinfallGames);
@@ -280,7 +288,7 @@ bool Get_Sc_Mode(ReportAccumulators& acc) {
 
 bool Get_StSp_Stats(ReportAccumulators& acc) {
     return reportStep("Get_StSp_Stats", [&] {
-        forEachGame([&](qint32 eventKey) {
+        forEachGame(EventOrder::Any, [&](qint32 eventKey) {
             forEachFrame(eventKey, Conv::toInteger(fieldOf(RptGameRs, "fldGameNum")),
                          [&](const FrameFields& frame) { countStrikesAndSpares(acc, frame); });
         });
@@ -306,7 +314,7 @@ bool Build_Sp_Sum(ReportAccumulators& acc) {
             if (!Add_Spare_Matrix(acc, leave, converted))
                 throw ReportEnded{};
         };
-        forEachGame([&](qint32 eventKey) {
+        forEachGame(EventOrder::Query, [&](qint32 eventKey) {
             const QString scoreType = textOf(RptGameRs, "fldScoreType");
             const qint16 gameNum = Conv::toInteger(fieldOf(RptGameRs, "fldGameNum"));
             const bool pinfall = scoreType == QLatin1String("P");

@@ -457,6 +457,23 @@ TEST_F(ReportStatsTest, SpareTableRowsKeepTheOrderTheirLeaveWasFirstMet) {
     EXPECT_EQ(acc.SpareMatrix[2].perGame, QVariant("0.5"));
 }
 
+TEST_F(ReportStatsTest, SpareTableWalksTheEventsInTheOrderOfTheEventQuery) {
+    // Handheld record ids that sort against the order the events were stored in must not
+    // reorder the walk: the leave of the first event the query returns comes first.
+    const qint32 first = addGameOf("P", {ballsAndMarks(1, "7", "/", "", "9/")});
+    const qint32 second = addGameOf("P", {ballsAndMarks(1, "3-6-10", "/", "", "7/")});
+    sql("UPDATE tblEventInfo SET fldHHRecordID = 'Z' WHERE fldSessionNum = ?", {first});
+    sql("UPDATE tblEventInfo SET fldHHRecordID = 'A' WHERE fldSessionNum = ?", {second});
+    ASSERT_TRUE(Form_SQL("Statistics", "All Events", 0, QDate(), QDate(), QString()));
+    Recordset events(RptSQL.text, RptSQL.params);
+    ASSERT_EQ(events.recordCount(), 2);
+    ASSERT_EQ(Conv::toLong(events.field("fldSessionNum")), first);
+    const ReportAccumulators acc = passes();
+    ASSERT_EQ(acc.SpareMatrixRows, 2);
+    EXPECT_EQ(acc.SpareMatrix[0].leave, "7");
+    EXPECT_EQ(acc.SpareMatrix[1].leave, "3-6-10");
+}
+
 TEST_F(ReportStatsTest, SpareTableRowIsPaddedWithBlanksToItsColumns) {
     ReportAccumulators acc;
     acc.PinfallGames = 2;
