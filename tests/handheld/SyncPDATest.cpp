@@ -281,6 +281,17 @@ TEST_F(SyncPDATest, DuplicateRecordIdAnsweredYesAddsASecondRowWithTheSameId) {
         "Record ID: 0000000045 added to database, Event key: 2, Game number: 1"));
 }
 
+TEST_F(SyncPDATest, AConfigurationFileWithEmptyValuesLetsTheRunGoOnInTheWorkFolder) {
+    configure(QString(), QString());
+    placeFiles(SyncPDARun::workFolder());
+    frmSyncPDA* screen = openScreen();
+    expectFullRun(true);
+    screen->cmdAddPDA->click();
+    EXPECT_EQ(fileBytes(runLog()), expected("full/PDA_SyncLog.txt"));
+    expectCompleteRows();
+    expectCDBFiles(SyncPDARun::workFolder(), true);
+}
+
 TEST_F(SyncPDATest, AFileDeclaringNoEventsEndsTheRunKeepingTheEventsReadBeforeIt) {
     pocketPC(QStringLiteral("noevents"));
     frmSyncPDA* screen = openScreen();
