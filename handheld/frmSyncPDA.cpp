@@ -101,7 +101,8 @@ void frmSyncPDA::mnuAbout_Click() {
 
 void frmSyncPDA::hideForRun() {
     hide();
-    hourglass_ = std::make_unique<Hourglass>();
+    // On this screen, not on the window (the About box, say) that is active once it is gone.
+    hourglass_ = std::make_unique<Hourglass>(this);
 }
 
 void frmSyncPDA::restorePointer() {

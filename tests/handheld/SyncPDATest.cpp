@@ -157,6 +157,32 @@ TEST_F(SyncPDATest, ASecondRunFromTheMenuReadsTheRewrittenFilesAndAddsNothing) {
     EXPECT_TRUE(openScreen()->cmdAddPDA->isEnabled());
 }
 
+TEST_F(SyncPDATest, TwoRunsInTheSameMinuteShareTheRunLogAndArchiveNames) {
+    setSyncClock([] { return QDateTime(QDate(2005, 12, 22), QTime(14, 35, 27)); });
+    pocketPC();
+    frmSyncPDA* screen = openScreen();
+    expectFullRun(false);
+    screen->cmdAddPDA->click();
+    // The second run finds other files under the same names: its copies replace the first's.
+    placeFiles(SyncPDARun::workFolder(), QStringLiteral("noevents"));
+    dialogs_->clear();
+    expectStart(false);
+    dialogs_->expectBox(QStringLiteral("Duplicate Record ID"), MsgAnswer::No);
+    dialogs_->expectBox(QStringLiteral("Sync Complete"), MsgAnswer::OK,
+                        QStringLiteral("There were no events to process."));
+    screen->mnuSyncPDA->trigger();
+
+    const QStringList log = TextFile::readAllLines(runLog());
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.count("PDA Sync started at 12/22/2005 2:35:00 PM"), 1);
+    EXPECT_EQ(log.last(), "No events to process.");
+    EXPECT_EQ(fileBytes(archive("tblEvent-12-22-2005-1435.cdb")),
+              fixture("tblEvent.cdb", "noevents"));
+    const QStringList master = TextFile::readAllLines(SyncPDARun::masterLogPath());
+    EXPECT_EQ(master.count(QString(62, '*')), 2);
+    EXPECT_EQ(master.count("Timestamp: 12-22-2005-1435"), 2);
+}
+
 TEST_F(SyncPDATest, PalmRunTakesTheFilesFromTheSyncFolderAndGivesTheRewritesBack) {
     configure(QStringLiteral("Palm"), syncDir_.path());
     placeFiles(syncDir_.path());
@@ -253,6 +279,17 @@ TEST_F(SyncPDATest, DuplicateRecordIdAnsweredYesAddsASecondRowWithTheSameId) {
               (QStringList{"1|Old League", "2|Tuesday League"}));
     EXPECT_TRUE(TextFile::readAllLines(runLog()).contains(
         "Record ID: 0000000045 added to database, Event key: 2, Game number: 1"));
+}
+
+TEST_F(SyncPDATest, AConfigurationFileWithEmptyValuesLetsTheRunGoOnInTheWorkFolder) {
+    configure(QString(), QString());
+    placeFiles(SyncPDARun::workFolder());
+    frmSyncPDA* screen = openScreen();
+    expectFullRun(true);
+    screen->cmdAddPDA->click();
+    EXPECT_EQ(fileBytes(runLog()), expected("full/PDA_SyncLog.txt"));
+    expectCompleteRows();
+    expectCDBFiles(SyncPDARun::workFolder(), true);
 }
 
 TEST_F(SyncPDATest, AFileDeclaringNoEventsEndsTheRunKeepingTheEventsReadBeforeIt) {

@@ -120,17 +120,28 @@ public:
         note(title);
         return ScriptedDialogs::inputBox(prompt, title, defaultText);
     }
+    // The screen's visibility and pointer, and whether the About box has the hourglass.
     void note(const QString& title) {
         Screen* screen = Screens::find(QStringLiteral("frmSyncPDA"));
-        seen << title + (screen && screen->isVisible() ? QStringLiteral(" shown")
-                                                       : QStringLiteral(" hidden"));
+        Screen* about = Screens::find(QStringLiteral("frmAbout"));
+        const bool waiting = screen && screen->cursor().shape() == Qt::WaitCursor;
+        seen << title +
+                    (screen && screen->isVisible() ? QStringLiteral(" shown")
+                                                   : QStringLiteral(" hidden")) +
+                    (waiting ? QStringLiteral(", hourglass") : QString()) +
+                    (about && about->cursor().shape() == Qt::WaitCursor
+                         ? QStringLiteral(", About box hourglass")
+                         : QString());
     }
     QStringList seen;
 };
 
-TEST_F(SyncTest, TheScreenIsHiddenFromTheFirstQuestionToTheRunsLastBox) {
+TEST_F(SyncTest, TheScreenIsHiddenUnderTheHourglassFromTheFirstQuestionToTheRunsLastBox) {
     pocketPC();
     frmSyncPDA* screen = openScreen();
+    // The About box, open over the screen, is no screen of the run: it keeps its pointer.
+    screen->mnuAbout->trigger();
+    processEvents();
     Watch watch;
     watch.expectBox(QStringLiteral("PDA Sync"));
     watch.expectBox(QStringLiteral("Delete PDA Data"), MsgAnswer::No);
@@ -138,9 +149,9 @@ TEST_F(SyncTest, TheScreenIsHiddenFromTheFirstQuestionToTheRunsLastBox) {
     watch.expectBox(QStringLiteral("Check Complete"));
     watch.expectBox(QStringLiteral("Sync Complete"));
     screen->cmdAddPDA->click();
-    EXPECT_EQ(watch.seen,
-              (QStringList{"PDA Sync shown", "Delete PDA Data hidden", "Invalid Date hidden",
-                           "Check Complete hidden", "Sync Complete shown"}));
+    EXPECT_EQ(watch.seen, (QStringList{"PDA Sync shown", "Delete PDA Data hidden, hourglass",
+                                       "Invalid Date hidden, hourglass",
+                                       "Check Complete hidden, hourglass", "Sync Complete shown"}));
     // The pointer is the normal one again once the run has ended.
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
