@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BenchSupport.h"
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -30,32 +31,12 @@ constexpr int LifetimeEvents = 5000;
 constexpr int GamesPerEvent = 3;
 constexpr int FramesPerGame = 10;
 
-// Answers every box with OK and shows nothing.
-class SilentDialogs : public DialogService {
-public:
-    int messageBox(const MessageBoxRequest&) override { return MsgAnswer::OK; }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    void showHelp(int) override {}
-    bool startEditor(const QString&) override { return true; }
-    void endProgram() override {}
-};
-
 struct Repairs {
     int eventCounts = 0;
     int scoreTypes = 0;
     int frameCounts = 0;
     int orphans = 0;
 };
-
-void exec(QSqlQuery& q, const QVariantList& values) {
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec()) {
-        std::fprintf(stderr, "insert failed\n");
-        std::exit(1);
-    }
-}
 
 // Writes the database once; every run starts from a copy of it.
 Repairs generate(const QString& path, int events) {
@@ -86,9 +67,9 @@ Repairs generate(const QString& path, int events) {
             // Every 50th event as the import leaves it: no game count yet.
             const bool noCount = e % 50 == 0;
             r.eventCounts += noCount;
-            exec(event, {QStringLiteral("League night %1").arg(e),
-                         QDate(2000, 1, 1).addDays(e).toString(Qt::ISODate), types[e % 3],
-                         noCount ? 0 : GamesPerEvent});
+            execOrExit(event, {QStringLiteral("League night %1").arg(e),
+                               QDate(2000, 1, 1).addDays(e).toString(Qt::ISODate), types[e % 3],
+                               noCount ? 0 : GamesPerEvent});
             const qint64 key = event.lastInsertId().toLongLong();
             for (int g = 1; g <= GamesPerEvent; ++g) {
                 ++gameCount;
@@ -97,17 +78,18 @@ Repairs generate(const QString& path, int events) {
                 const bool badFrames = gameCount % 150 == 0;  // a stale frame count
                 r.scoreTypes += lineScore || lowerCase;
                 r.frameCounts += badFrames;
-                exec(game, {key, g, 150 + (gameCount % 100), lowerCase ? "p" : "P",
-                            badFrames ? FramesPerGame - 1 : FramesPerGame});
+                execOrExit(game, {key, g, 150 + (gameCount % 100), lowerCase ? "p" : "P",
+                                  badFrames ? FramesPerGame - 1 : FramesPerGame});
                 for (int f = 1; f <= FramesPerGame; ++f)
-                    exec(frame, {key, g, f, lineScore ? "" : "7", lineScore ? "" : "/", "7/"});
+                    execOrExit(frame,
+                               {key, g, f, lineScore ? "" : "7", lineScore ? "" : "/", "7/"});
             }
         }
         // Orphans of deleted events, spread through the table order.
         for (int i = 0; i < 60; ++i)
-            exec(frame, {900000 + i, 1, 1, "X", "", "X"});
+            execOrExit(frame, {900000 + i, 1, 1, "X", "", "X"});
         for (int i = 0; i < 20; ++i)
-            exec(game, {900000 + i, 1, 100, "P", 1});
+            execOrExit(game, {900000 + i, 1, 100, "P", 1});
         r.orphans = 80;
         db.commit();
     }
@@ -180,7 +162,7 @@ double setBasedMs = 0;
 void BM_DB_Check(benchmark::State& state) {
     Lifetime& l = lifetime();
     DataFolder::setOverride(l.dir.path());
-    SilentDialogs silent;
+    QuietDialogs silent;
     DialogService* previous = setDialogs(&silent);
     double total = 0;
     for (auto _ : state) {
@@ -233,7 +215,7 @@ BENCHMARK(BM_SetBasedBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The check of the database in `folder`, alone in this process.
 int checkOnly(const QString& folder) {
     DataFolder::setOverride(folder);
-    SilentDialogs silent;
+    QuietDialogs silent;
     setDialogs(&silent);
     Database::open(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)));
     DB_Check();

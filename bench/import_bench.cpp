@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "handheld/SyncPDARun.h"
-#include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
@@ -26,16 +26,11 @@ constexpr int GamesPerEvent = 3;
 constexpr int FramesPerGame = 10;
 
 // Answers Yes to the deletion question (so the rewrites are written too) and OK to the rest.
-class SilentDialogs : public DialogService {
+class SilentDialogs : public QuietDialogs {
 public:
     int messageBox(const MessageBoxRequest& r) override {
         return r.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
     }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    void showHelp(int) override {}
-    bool startEditor(const QString&) override { return true; }
-    void endProgram() override {}
 };
 
 class NoScreen : public SyncScreen {
@@ -97,11 +92,9 @@ void generate(const QString& folder) {
 
 // A fresh data folder with an empty database and the export files in the work folder.
 struct Scratch {
-    QTemporaryDir dir;
+    ScratchDatabase dir;
     // `fullSync`: every commit waits for the disk, as with synchronous=FULL.
     Scratch(const QString& exports, bool fullSync) {
-        DataFolder::setOverride(dir.path());
-        Database::open(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)));
         if (fullSync)
             QSqlQuery(Database::connection()).exec(QStringLiteral("PRAGMA synchronous=FULL"));
         QDir().mkpath(SyncPDARun::workFolder());
@@ -112,25 +105,12 @@ struct Scratch {
         lkp.HHSyncDir = dir.path();
         Write_Config();
     }
-    ~Scratch() {
-        Database::close();
-        DataFolder::setOverride(QString());
-    }
 };
 
 qint64 count(const char* table) {
     QSqlQuery q(Database::connection());
     q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
     return q.next() ? q.value(0).toLongLong() : -1;
-}
-
-void exec(QSqlQuery& q, const QVariantList& values) {
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec()) {
-        std::fprintf(stderr, "insert failed\n");
-        std::exit(1);
-    }
 }
 
 // The same rows as the import adds, every value bound to a prepared statement, in one
@@ -159,21 +139,22 @@ void plainInsert() {
     int gameId = 0;
     int frameId = 0;
     for (int e = 1; e <= Events; ++e) {
-        exec(event, {QStringLiteral("League night %1").arg(e),
-                     QDate(2000, 1, 1).addDays(e).toString(Qt::ISODate), QStringLiteral("LEAGUE"),
-                     QStringLiteral("Main Street Lanes"), QStringLiteral("Centerville"), empty, 3,
-                     556, 185.33, id(e)});
+        execOrExit(event, {QStringLiteral("League night %1").arg(e),
+                           QDate(2000, 1, 1).addDays(e).toString(Qt::ISODate),
+                           QStringLiteral("LEAGUE"), QStringLiteral("Main Street Lanes"),
+                           QStringLiteral("Centerville"), empty, 3, 556, 185.33, id(e)});
         const qint64 key = event.lastInsertId().toLongLong();
         for (int g = 1; g <= GamesPerEvent; ++g) {
             ++gameId;
-            exec(game, {key, g, QStringLiteral("15-16"), 15, 16, 15, 150 + gameId % 100,
+            execOrExit(game,
+                       {key, g, QStringLiteral("15-16"), 15, 16, 15, 150 + gameId % 100,
                         QStringLiteral("Dry"), empty, QStringLiteral("P"), id(100000 + gameId)});
             for (int f = 1; f <= FramesPerGame; ++f) {
                 ++frameId;
-                exec(frame,
-                     {key, g, f, 15 + f % 2, QStringLiteral("Blue Reactive"), QStringLiteral("20"),
-                      QStringLiteral("10"), QString::fromLatin1(Balls[f % 4]), QStringLiteral("/"),
-                      empty, QStringLiteral("7/"), empty, id(1000000 + frameId)});
+                execOrExit(frame, {key, g, f, 15 + f % 2, QStringLiteral("Blue Reactive"),
+                                   QStringLiteral("20"), QStringLiteral("10"),
+                                   QString::fromLatin1(Balls[f % 4]), QStringLiteral("/"), empty,
+                                   QStringLiteral("7/"), empty, id(1000000 + frameId)});
             }
         }
     }

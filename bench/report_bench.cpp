@@ -1,14 +1,12 @@
 // How long the statistical report "All Events" takes over a season of 5,000 events, 15,000
 // games and 150,000 frames, beside one pass of plain SQL that reads the same rows.
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "ReportFixture.h"
-#include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "retrieval/modLKPReports.h"
@@ -19,7 +17,7 @@ constexpr int Events = 5000;
 constexpr int GamesPerEvent = 3;  // 15,000 games of ten frames: 150,000 frames
 
 // No box is expected; one that shows is a failed report.
-class NoDialogs : public DialogService {
+class NoDialogs : public QuietDialogs {
 public:
     int messageBox(const MessageBoxRequest& request) override {
         std::fprintf(stderr, "Unexpected box: %s\n%s\n", qPrintable(request.title),
@@ -27,32 +25,22 @@ public:
         ++boxes;
         return MsgAnswer::OK;
     }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> fileDialog(const FileDialogRequest&) override { return {}; }
-    void showHelp(int) override {}
     bool startEditor(const QString&) override { return false; }
-    void endProgram() override {}
     int boxes = 0;
 };
 
 class Season {
 public:
-    Season() {
-        previous_ = setDialogs(&dialogs);
-        DataFolder::setOverride(dir_.path());
-        Database::open(DataFolder::file(QStringLiteral("bench.sqlite")));
+    Season() : previous_(setDialogs(&dialogs)) {
         ReportFixture::fillSeason(Events, GamesPerEvent, 2006);
     }
-    ~Season() {
-        Database::close();
-        setDialogs(previous_);
-    }
-    QString reportPath() const { return dir_.filePath(QStringLiteral("report.txt")); }
+    ~Season() { setDialogs(previous_); }
+    QString reportPath() const { return db_.filePath(QStringLiteral("report.txt")); }
     NoDialogs dialogs;
 
 private:
-    QTemporaryDir dir_;
-    DialogService* previous_ = nullptr;
+    DialogService* previous_;
+    ScratchDatabase db_{QStringLiteral("bench.sqlite")};
 };
 
 Season& season() {
@@ -137,14 +125,9 @@ BENCHMARK(BM_OneFrameQueryPerGame)->Unit(benchmark::kMillisecond)->UseRealTime()
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    std::fprintf(stderr, "Filling a season of %d events, %d games and %d frames...\n", Events,
-                 Events * GamesPerEvent, Events * GamesPerEvent * 10);
-    season();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        std::fprintf(stderr, "Filling a season of %d events, %d games and %d frames...\n", Events,
+                     Events * GamesPerEvent, Events * GamesPerEvent * 10);
+        season();
+    });
 }

@@ -2,14 +2,12 @@
 // rows inserted one at a time through the recordset, each committed on its own, and one
 // game's frames read by key.
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
-#include "platform/DataFolder.h"
+#include "BenchSupport.h"
 #include "platform/Database.h"
 #include "platform/Recordset.h"
 
@@ -27,8 +25,6 @@ const QString FrameColumns = QStringLiteral(
 class Storage {
 public:
     Storage() {
-        DataFolder::setOverride(dir_.path());
-        Database::open(DataFolder::file(QStringLiteral("bench.sqlite")));
         QSqlDatabase db = Database::connection();
         db.transaction();
         QSqlQuery ev(db), gm(db), fr(db);
@@ -60,10 +56,9 @@ public:
         }
         db.commit();
     }
-    ~Storage() { Database::close(); }
 
 private:
-    QTemporaryDir dir_;
+    ScratchDatabase db_{QStringLiteral("bench.sqlite")};
 };
 
 Storage& storage() {
@@ -156,14 +151,9 @@ BENCHMARK(BM_ReadOneGamesFramesByKey)->Unit(benchmark::kMicrosecond)->UseRealTim
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    std::fprintf(stderr, "Filling a database of %d frames...\n",
-                 Events * GamesPerEvent * FramesPerGame);
-    storage();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        std::fprintf(stderr, "Filling a database of %d frames...\n",
+                     Events * GamesPerEvent * FramesPerGame);
+        storage();
+    });
 }

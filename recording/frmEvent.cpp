@@ -156,25 +156,19 @@ void frmEvent::buildControls() {
 
 void frmEvent::buildMenus() {
     mnuFile = Forms::menu(menuBar(), "mnuFile", "&File");
-    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit");
+    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit", this, &frmEvent::mnuExit_Click);
     mnuCommands = Forms::menu(menuBar(), "mnuCommands", "&Commands");
-    mnuNextEvent = Forms::item(mnuCommands, "mnuNextEvent", "&Next Event");
-    mnuUpdGames = Forms::item(mnuCommands, "mnuUpdGames", "Update &Games");
-    mnuReset = Forms::item(mnuCommands, "mnuReset", "Reset &Form");
-    mnuPrevious = Forms::item(mnuCommands, "mnuPrevious", "&Previous Screen");
-    mnuMain = Forms::item(mnuCommands, "mnuMain", "Return to &Main");
-    mnuEventHelp = Forms::menu(menuBar(), "mnuEventHelp", "&Help");
-    mnuLKPHelp = Forms::item(mnuEventHelp, "mnuLKPHelp", "Lanekeep Help");
-    mnuLKPHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuAbout = Forms::item(mnuEventHelp, "mnuAbout", "&About");
-    connect(mnuExit, &QAction::triggered, this, &frmEvent::mnuExit_Click);
-    connect(mnuNextEvent, &QAction::triggered, this, &frmEvent::mnuNextEvent_Click);
-    connect(mnuUpdGames, &QAction::triggered, this, &frmEvent::mnuUpdGames_Click);
-    connect(mnuReset, &QAction::triggered, this, &frmEvent::mnuReset_Click);
-    connect(mnuPrevious, &QAction::triggered, this, &frmEvent::mnuPrevious_Click);
-    connect(mnuMain, &QAction::triggered, this, &frmEvent::mnuMain_Click);
-    connect(mnuLKPHelp, &QAction::triggered, this, &frmEvent::mnuLKPHelp_Click);
-    connect(mnuAbout, &QAction::triggered, this, &frmEvent::mnuAbout_Click);
+    mnuNextEvent = Forms::item(mnuCommands, "mnuNextEvent", "&Next Event", this,
+                               &frmEvent::mnuNextEvent_Click);
+    mnuUpdGames = Forms::item(mnuCommands, "mnuUpdGames", "Update &Games", this,
+                              &frmEvent::mnuUpdGames_Click);
+    mnuReset = Forms::item(mnuCommands, "mnuReset", "Reset &Form", this, &frmEvent::mnuReset_Click);
+    mnuPrevious = Forms::item(mnuCommands, "mnuPrevious", "&Previous Screen", this,
+                              &frmEvent::mnuPrevious_Click);
+    mnuMain =
+        Forms::item(mnuCommands, "mnuMain", "Return to &Main", this, &frmEvent::mnuMain_Click);
+    std::tie(mnuEventHelp, mnuLKPHelp, mnuAbout) = Forms::helpMenu(
+        this, "mnuEventHelp", &frmEvent::mnuLKPHelp_Click, "mnuAbout", &frmEvent::mnuAbout_Click);
 }
 
 void frmEvent::Form_Load() {

@@ -426,44 +426,26 @@ QWidget* frmFrame::buildLineScorePanel() {
 }
 
 void frmFrame::buildMenus() {
-    mnuFile = named(menuBar()->addMenu(QStringLiteral("&File")), QStringLiteral("mnuFile"));
-    mnuExit = named(mnuFile->addAction(QStringLiteral("E&xit")), QStringLiteral("mnuExit"));
-    mnuCommands =
-        named(menuBar()->addMenu(QStringLiteral("&Commands")), QStringLiteral("mnuCommands"));
-    mnuPinfall =
-        named(mnuCommands->addMenu(QStringLiteral("P&infall")), QStringLiteral("mnuPinfall"));
-    mnuResetPinfall = named(mnuPinfall->addAction(QStringLiteral("Rese&t Pinfall")),
-                            QStringLiteral("mnuResetPinfall"));
-    mnuHelpPinfall = named(mnuPinfall->addAction(QStringLiteral("P&infall Help")),
-                           QStringLiteral("mnuHelpPinfall"));
-    mnuNextFrame = named(mnuCommands->addAction(QStringLiteral("&Next Frame")),
-                         QStringLiteral("mnuNextFrame"));
-    mnuPrevFrame = named(mnuCommands->addAction(QStringLiteral("P&revious Frame")),
-                         QStringLiteral("mnuPrevFrame"));
-    mnuReset =
-        named(mnuCommands->addAction(QStringLiteral("Reset F&orm")), QStringLiteral("mnuReset"));
-    mnuPrevious = named(mnuCommands->addAction(QStringLiteral("&Previous Screen")),
-                        QStringLiteral("mnuPrevious"));
-    mnuRetMain = named(mnuCommands->addAction(QStringLiteral("Return to &Main")),
-                       QStringLiteral("mnuRetMain"));
-    mnuFrameHelp =
-        named(menuBar()->addMenu(QStringLiteral("&Help")), QStringLiteral("mnuFrameHelp"));
-    mnuLKPHelp = named(mnuFrameHelp->addAction(QStringLiteral("Lanekeep Help")),
-                       QStringLiteral("mnuLKPHelp"));
-    mnuLKPHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuAbout = named(mnuFrameHelp->addAction(QStringLiteral("&About")), QStringLiteral("mnuAbout"));
-
     // Each item repeats its button.
-    connect(mnuExit, &QAction::triggered, this, &frmFrame::cmdExit_Click);
-    connect(mnuResetPinfall, &QAction::triggered, this, &frmFrame::cmdResetPinfall_Click);
-    connect(mnuHelpPinfall, &QAction::triggered, this, &frmFrame::cmdPinfallHelp_Click);
-    connect(mnuNextFrame, &QAction::triggered, this, &frmFrame::cmdNextFrame_Click);
-    connect(mnuPrevFrame, &QAction::triggered, this, &frmFrame::cmdPrevFrame_Click);
-    connect(mnuReset, &QAction::triggered, this, &frmFrame::cmdReset_Click);
-    connect(mnuPrevious, &QAction::triggered, this, &frmFrame::cmdPrevious_Click);
-    connect(mnuRetMain, &QAction::triggered, this, &frmFrame::cmdRetMain_Click);
-    connect(mnuLKPHelp, &QAction::triggered, this, &frmFrame::mnuLKPHelp_Click);
-    connect(mnuAbout, &QAction::triggered, this, &frmFrame::mnuAbout_Click);
+    mnuFile = Forms::menu(menuBar(), "mnuFile", "&File");
+    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit", this, &frmFrame::cmdExit_Click);
+    mnuCommands = Forms::menu(menuBar(), "mnuCommands", "&Commands");
+    mnuPinfall = Forms::menu(mnuCommands, "mnuPinfall", "P&infall");
+    mnuResetPinfall = Forms::item(mnuPinfall, "mnuResetPinfall", "Rese&t Pinfall", this,
+                                  &frmFrame::cmdResetPinfall_Click);
+    mnuHelpPinfall = Forms::item(mnuPinfall, "mnuHelpPinfall", "P&infall Help", this,
+                                 &frmFrame::cmdPinfallHelp_Click);
+    mnuNextFrame = Forms::item(mnuCommands, "mnuNextFrame", "&Next Frame", this,
+                               &frmFrame::cmdNextFrame_Click);
+    mnuPrevFrame = Forms::item(mnuCommands, "mnuPrevFrame", "P&revious Frame", this,
+                               &frmFrame::cmdPrevFrame_Click);
+    mnuReset = Forms::item(mnuCommands, "mnuReset", "Reset F&orm", this, &frmFrame::cmdReset_Click);
+    mnuPrevious = Forms::item(mnuCommands, "mnuPrevious", "&Previous Screen", this,
+                              &frmFrame::cmdPrevious_Click);
+    mnuRetMain = Forms::item(mnuCommands, "mnuRetMain", "Return to &Main", this,
+                             &frmFrame::cmdRetMain_Click);
+    std::tie(mnuFrameHelp, mnuLKPHelp, mnuAbout) = Forms::helpMenu(
+        this, "mnuFrameHelp", &frmFrame::mnuLKPHelp_Click, "mnuAbout", &frmFrame::mnuAbout_Click);
 }
 
 bool frmFrame::focusNextPrevChild(bool next) {

@@ -157,27 +157,20 @@ void frmGame::buildControls() {
 
 void frmGame::buildMenus() {
     mnuFile = Forms::menu(menuBar(), "mnuFile", "&File");
-    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit");
+    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit", this, &frmGame::mnuExit_Click);
     mnuCommands = Forms::menu(menuBar(), "mnuCommands", "&Commands");
-    mnuNextGame = Forms::item(mnuCommands, "mnuNextGame", "N&ext Game");
-    mnuPrevGame = Forms::item(mnuCommands, "mnuPrevGame", "P&revious Game");
-    mnuUpdFrame = Forms::item(mnuCommands, "mnuUpdFrame", "U&pdate Frames");
-    mnuReset = Forms::item(mnuCommands, "mnuReset", "Reset &Form");
-    mnuPrevious = Forms::item(mnuCommands, "mnuPrevious", "&Previous Screen");
-    mnuMain = Forms::item(mnuCommands, "mnuMain", "Return to &Main");
-    mnuGameHelp = Forms::menu(menuBar(), "mnuGameHelp", "&Help");
-    mnuLKPHelp = Forms::item(mnuGameHelp, "mnuLKPHelp", "Lanekeep Help");
-    mnuLKPHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuAbout = Forms::item(mnuGameHelp, "mnuAbout", "&About");
-    connect(mnuExit, &QAction::triggered, this, &frmGame::mnuExit_Click);
-    connect(mnuNextGame, &QAction::triggered, this, &frmGame::mnuNextGame_Click);
-    connect(mnuPrevGame, &QAction::triggered, this, &frmGame::mnuPrevGame_Click);
-    connect(mnuUpdFrame, &QAction::triggered, this, &frmGame::mnuUpdFrame_Click);
-    connect(mnuReset, &QAction::triggered, this, &frmGame::mnuReset_Click);
-    connect(mnuPrevious, &QAction::triggered, this, &frmGame::mnuPrevious_Click);
-    connect(mnuMain, &QAction::triggered, this, &frmGame::mnuMain_Click);
-    connect(mnuLKPHelp, &QAction::triggered, this, &frmGame::mnuLKPHelp_Click);
-    connect(mnuAbout, &QAction::triggered, this, &frmGame::mnuAbout_Click);
+    mnuNextGame =
+        Forms::item(mnuCommands, "mnuNextGame", "N&ext Game", this, &frmGame::mnuNextGame_Click);
+    mnuPrevGame = Forms::item(mnuCommands, "mnuPrevGame", "P&revious Game", this,
+                              &frmGame::mnuPrevGame_Click);
+    mnuUpdFrame = Forms::item(mnuCommands, "mnuUpdFrame", "U&pdate Frames", this,
+                              &frmGame::mnuUpdFrame_Click);
+    mnuReset = Forms::item(mnuCommands, "mnuReset", "Reset &Form", this, &frmGame::mnuReset_Click);
+    mnuPrevious = Forms::item(mnuCommands, "mnuPrevious", "&Previous Screen", this,
+                              &frmGame::mnuPrevious_Click);
+    mnuMain = Forms::item(mnuCommands, "mnuMain", "Return to &Main", this, &frmGame::mnuMain_Click);
+    std::tie(mnuGameHelp, mnuLKPHelp, mnuAbout) = Forms::helpMenu(
+        this, "mnuGameHelp", &frmGame::mnuLKPHelp_Click, "mnuAbout", &frmGame::mnuAbout_Click);
 }
 
 void frmGame::Form_Load() {

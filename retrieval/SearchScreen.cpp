@@ -176,23 +176,19 @@ void SearchScreen::buildControls() {
 
 void SearchScreen::buildMenus() {
     mnuFile = Forms::menu(menuBar(), "mnuFile", "&File");
-    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit");
+    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit", this, &SearchScreen::mnuExit_Click);
     mnuCommands = Forms::menu(menuBar(), "mnuCommands", "&Commands");
-    mnuStartSearch = Forms::item(mnuCommands, "mnuStartSearch", "&Begin Search");
-    mnuSearchReset = Forms::item(mnuCommands, "mnuSearchReset", "&Reset Form");
-    mnuPrevious = Forms::item(mnuCommands, "mnuPrevious", "&Previous Screen");
-    mnuRetMain = Forms::item(mnuCommands, "mnuRetMain", "Return to &Main");
-    mnuSearchHelp = Forms::menu(menuBar(), "mnuSearchHelp", "&Help");
-    mnuLKPHelp = Forms::item(mnuSearchHelp, "mnuLKPHelp", "Lanekeep Help");
-    mnuLKPHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuHelpAbout = Forms::item(mnuSearchHelp, "mnuHelpAbout", "&About");
-    connect(mnuExit, &QAction::triggered, this, &SearchScreen::mnuExit_Click);
-    connect(mnuStartSearch, &QAction::triggered, this, &SearchScreen::mnuStartSearch_Click);
-    connect(mnuSearchReset, &QAction::triggered, this, &SearchScreen::mnuSearchReset_Click);
-    connect(mnuPrevious, &QAction::triggered, this, &SearchScreen::mnuPrevious_Click);
-    connect(mnuRetMain, &QAction::triggered, this, &SearchScreen::mnuRetMain_Click);
-    connect(mnuLKPHelp, &QAction::triggered, this, &SearchScreen::mnuLKPHelp_Click);
-    connect(mnuHelpAbout, &QAction::triggered, this, &SearchScreen::mnuHelpAbout_Click);
+    mnuStartSearch = Forms::item(mnuCommands, "mnuStartSearch", "&Begin Search", this,
+                                 &SearchScreen::mnuStartSearch_Click);
+    mnuSearchReset = Forms::item(mnuCommands, "mnuSearchReset", "&Reset Form", this,
+                                 &SearchScreen::mnuSearchReset_Click);
+    mnuPrevious = Forms::item(mnuCommands, "mnuPrevious", "&Previous Screen", this,
+                              &SearchScreen::mnuPrevious_Click);
+    mnuRetMain = Forms::item(mnuCommands, "mnuRetMain", "Return to &Main", this,
+                             &SearchScreen::mnuRetMain_Click);
+    std::tie(mnuSearchHelp, mnuLKPHelp, mnuHelpAbout) =
+        Forms::helpMenu(this, "mnuSearchHelp", &SearchScreen::mnuLKPHelp_Click, "mnuHelpAbout",
+                        &SearchScreen::mnuHelpAbout_Click);
 }
 
 void SearchScreen::Form_Load() {

@@ -115,23 +115,18 @@ void frmEventList::buildControls() {
 
 void frmEventList::buildMenus() {
     mnuFile = Forms::menu(menuBar(), "mnuFile", "&File");
-    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit");
+    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit", this, &frmEventList::mnuExit_Click);
     mnuRecord = Forms::menu(menuBar(), "mnuRecord", "&Commands");
-    mnuRetrieve = Forms::item(mnuRecord, "mnuRetrieve", "R&etrieve Event");
-    mnuDelRecord = Forms::item(mnuRecord, "mnuDelRecord", "&Delete Event");
-    mnuPrevious = Forms::item(mnuRecord, "mnuPrevious", "&Previous Screen");
-    mnuMain = Forms::item(mnuRecord, "mnuMain", "&Main Menu");
-    mnuHelp = Forms::menu(menuBar(), "mnuHelp", "&Help");
-    mnuLKPHelp = Forms::item(mnuHelp, "mnuLKPHelp", "Lanekeep Help");
-    mnuLKPHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuAbout = Forms::item(mnuHelp, "mnuAbout", "&About");
-    connect(mnuExit, &QAction::triggered, this, &frmEventList::mnuExit_Click);
-    connect(mnuRetrieve, &QAction::triggered, this, &frmEventList::mnuRetrieve_Click);
-    connect(mnuDelRecord, &QAction::triggered, this, &frmEventList::mnuDelRecord_Click);
-    connect(mnuPrevious, &QAction::triggered, this, &frmEventList::mnuPrevious_Click);
-    connect(mnuMain, &QAction::triggered, this, &frmEventList::mnuMain_Click);
-    connect(mnuLKPHelp, &QAction::triggered, this, &frmEventList::mnuLKPHelp_Click);
-    connect(mnuAbout, &QAction::triggered, this, &frmEventList::mnuAbout_Click);
+    mnuRetrieve = Forms::item(mnuRecord, "mnuRetrieve", "R&etrieve Event", this,
+                              &frmEventList::mnuRetrieve_Click);
+    mnuDelRecord = Forms::item(mnuRecord, "mnuDelRecord", "&Delete Event", this,
+                               &frmEventList::mnuDelRecord_Click);
+    mnuPrevious = Forms::item(mnuRecord, "mnuPrevious", "&Previous Screen", this,
+                              &frmEventList::mnuPrevious_Click);
+    mnuMain = Forms::item(mnuRecord, "mnuMain", "&Main Menu", this, &frmEventList::mnuMain_Click);
+    std::tie(mnuHelp, mnuLKPHelp, mnuAbout) =
+        Forms::helpMenu(this, "mnuHelp", &frmEventList::mnuLKPHelp_Click, "mnuAbout",
+                        &frmEventList::mnuAbout_Click);
 }
 
 void frmEventList::Form_Load() {

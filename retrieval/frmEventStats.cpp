@@ -175,25 +175,21 @@ void frmEventStats::buildControls() {
 
 void frmEventStats::buildMenus() {
     mnuFile = Forms::menu(menuBar(), "mnuFile", "&File");
-    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit");
+    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit", this, &frmEventStats::mnuExit_Click);
     mnuCommands = Forms::menu(menuBar(), "mnuCommands", "&Commands");
-    mnuRetrieve = Forms::item(mnuCommands, "mnuRetrieve", "&Generate Report");
-    mnuReset = Forms::item(mnuCommands, "mnuReset", "R&eset Form");
-    mnuPrevious = Forms::item(mnuCommands, "mnuPrevious", "&Previous Screen");
-    mnuRptMenu = Forms::item(mnuCommands, "mnuRptMenu", "Rep&orts Menu");
-    mnuMain = Forms::item(mnuCommands, "mnuMain", "&Main Menu");
-    mnuHelp = Forms::menu(menuBar(), "mnuHelp", "&Help");
-    mnuLKPHelp = Forms::item(mnuHelp, "mnuLKPHelp", "Lanekeep Help");
-    mnuLKPHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuAbout = Forms::item(mnuHelp, "mnuAbout", "&About");
-    connect(mnuExit, &QAction::triggered, this, &frmEventStats::mnuExit_Click);
-    connect(mnuRetrieve, &QAction::triggered, this, &frmEventStats::mnuRetrieve_Click);
-    connect(mnuReset, &QAction::triggered, this, &frmEventStats::mnuReset_Click);
-    connect(mnuPrevious, &QAction::triggered, this, &frmEventStats::mnuPrevious_Click);
-    connect(mnuRptMenu, &QAction::triggered, this, &frmEventStats::mnuRptMenu_Click);
-    connect(mnuMain, &QAction::triggered, this, &frmEventStats::mnuMain_Click);
-    connect(mnuLKPHelp, &QAction::triggered, this, &frmEventStats::mnuLKPHelp_Click);
-    connect(mnuAbout, &QAction::triggered, this, &frmEventStats::mnuAbout_Click);
+    mnuRetrieve = Forms::item(mnuCommands, "mnuRetrieve", "&Generate Report", this,
+                              &frmEventStats::mnuRetrieve_Click);
+    mnuReset =
+        Forms::item(mnuCommands, "mnuReset", "R&eset Form", this, &frmEventStats::mnuReset_Click);
+    mnuPrevious = Forms::item(mnuCommands, "mnuPrevious", "&Previous Screen", this,
+                              &frmEventStats::mnuPrevious_Click);
+    mnuRptMenu = Forms::item(mnuCommands, "mnuRptMenu", "Rep&orts Menu", this,
+                             &frmEventStats::mnuRptMenu_Click);
+    mnuMain =
+        Forms::item(mnuCommands, "mnuMain", "&Main Menu", this, &frmEventStats::mnuMain_Click);
+    std::tie(mnuHelp, mnuLKPHelp, mnuAbout) =
+        Forms::helpMenu(this, "mnuHelp", &frmEventStats::mnuLKPHelp_Click, "mnuAbout",
+                        &frmEventStats::mnuAbout_Click);
 }
 
 void frmEventStats::Form_Load() {

@@ -92,21 +92,15 @@ void frmGameList::buildControls() {
 
 void frmGameList::buildMenus() {
     mnuFile = Forms::menu(menuBar(), "mnuFile", "&File");
-    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit");
+    mnuExit = Forms::item(mnuFile, "mnuExit", "E&xit", this, &frmGameList::mnuExit_Click);
     mnuCommands = Forms::menu(menuBar(), "mnuCommands", "&Commands");
-    mnuRetrieve = Forms::item(mnuCommands, "mnuRetrieve", "R&etrieve Game");
-    mnuPrevious = Forms::item(mnuCommands, "mnuPrevious", "&Previous Screen");
-    mnuMain = Forms::item(mnuCommands, "mnuMain", "&Main Menu");
-    mnuHelp = Forms::menu(menuBar(), "mnuHelp", "&Help");
-    mnuLKPHelp = Forms::item(mnuHelp, "mnuLKPHelp", "Lanekeep Help");
-    mnuLKPHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuAbout = Forms::item(mnuHelp, "mnuAbout", "&About");
-    connect(mnuExit, &QAction::triggered, this, &frmGameList::mnuExit_Click);
-    connect(mnuRetrieve, &QAction::triggered, this, &frmGameList::mnuRetrieve_Click);
-    connect(mnuPrevious, &QAction::triggered, this, &frmGameList::mnuPrevious_Click);
-    connect(mnuMain, &QAction::triggered, this, &frmGameList::mnuMain_Click);
-    connect(mnuLKPHelp, &QAction::triggered, this, &frmGameList::mnuLKPHelp_Click);
-    connect(mnuAbout, &QAction::triggered, this, &frmGameList::mnuAbout_Click);
+    mnuRetrieve = Forms::item(mnuCommands, "mnuRetrieve", "R&etrieve Game", this,
+                              &frmGameList::mnuRetrieve_Click);
+    mnuPrevious = Forms::item(mnuCommands, "mnuPrevious", "&Previous Screen", this,
+                              &frmGameList::mnuPrevious_Click);
+    mnuMain = Forms::item(mnuCommands, "mnuMain", "&Main Menu", this, &frmGameList::mnuMain_Click);
+    std::tie(mnuHelp, mnuLKPHelp, mnuAbout) = Forms::helpMenu(
+        this, "mnuHelp", &frmGameList::mnuLKPHelp_Click, "mnuAbout", &frmGameList::mnuAbout_Click);
 }
 
 void frmGameList::Form_Load() {

@@ -71,12 +71,23 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
     return b;
 }
 
-QMenu* menu(QMenuBar* bar, const char* name, const char* caption) {
-    QMenu* m = bar->addMenu(QString::fromLatin1(caption));
+namespace {
+
+QMenu* named(QMenu* m, const char* name) {
     m->setObjectName(QString::fromLatin1(name));
-    // The menu bar's item carries the name too, as every other item of the screen does.
+    // The item that opens the menu carries the name too, as every other item of the screen does.
     m->menuAction()->setObjectName(QString::fromLatin1(name));
     return m;
+}
+
+}  // namespace
+
+QMenu* menu(QMenuBar* bar, const char* name, const char* caption) {
+    return named(bar->addMenu(QString::fromLatin1(caption)), name);
+}
+
+QMenu* menu(QMenu* parent, const char* name, const char* caption) {
+    return named(parent->addMenu(QString::fromLatin1(caption)), name);
 }
 
 QAction* item(QMenu* menu, const char* name, const char* caption) {

@@ -4,11 +4,13 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <initializer_list>
+#include <tuple>
 
 #include "platform/Dialogs.h"
 #include "platform/TextBox.h"
@@ -31,7 +33,30 @@ QRadioButton* option(QWidget* parent, const char* name, const char* caption,
                      const char* toolTip = nullptr);
 QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* toolTip);
 QMenu* menu(QMenuBar* bar, const char* name, const char* caption);
+// A submenu of `parent`.
+QMenu* menu(QMenu* parent, const char* name, const char* caption);
 QAction* item(QMenu* menu, const char* name, const char* caption);
+
+// An item whose choice runs the window's handler.
+template <class Window>
+QAction* item(QMenu* menu, const char* name, const char* caption, Window* window,
+              void (Window::*handler)()) {
+    QAction* a = item(menu, name, caption);
+    QObject::connect(a, &QAction::triggered, window, handler);
+    return a;
+}
+
+// The Help menu that ends every screen's menu bar: "Lanekeep Help" on F1, then "&About". Only the
+// names of the menu and of its About item differ from screen to screen.
+template <class Window>
+std::tuple<QMenu*, QAction*, QAction*> helpMenu(Window* window, const char* name,
+                                                void (Window::*help)(), const char* aboutName,
+                                                void (Window::*about)()) {
+    QMenu* m = menu(window->menuBar(), name, "&Help");
+    QAction* lkpHelp = item(m, "mnuLKPHelp", "Lanekeep Help", window, help);
+    lkpHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    return {m, lkpHelp, item(m, aboutName, "&About", window, about)};
+}
 
 // Sets the tab order through the widgets in the order given.
 void tabOrder(std::initializer_list<QWidget*> widgets);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 
 #include "FrameScreenSupport.h"
 
@@ -314,6 +315,23 @@ TEST_F(FrameScreenTest, HelpShowsTheTopicOfTheScoringMethod) {
     EXPECT_EQ(dialogs_->helpTopics().back(), 233);
     f->mnuAbout->trigger();
     EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(FrameScreenTest, MenusAreTheScreensOwnAndFollowItsButtons) {
+    addGameOnLanes7And8("P");
+    frmFrame* f = open();
+    EXPECT_EQ(captionsOf(f->menuBar()->actions()),
+              (QStringList{"mnuFile=&File", "mnuCommands=&Commands", "mnuFrameHelp=&Help"}));
+    EXPECT_EQ(captionsOf(f->mnuFile->actions()), QStringList{"mnuExit=E&xit"});
+    EXPECT_EQ(captionsOf(f->mnuCommands->actions()),
+              (QStringList{"mnuPinfall=P&infall", "mnuNextFrame=&Next Frame",
+                           "mnuPrevFrame=P&revious Frame", "mnuReset=Reset F&orm",
+                           "mnuPrevious=&Previous Screen", "mnuRetMain=Return to &Main"}));
+    EXPECT_EQ(captionsOf(f->mnuPinfall->actions()),
+              (QStringList{"mnuResetPinfall=Rese&t Pinfall", "mnuHelpPinfall=P&infall Help"}));
+    EXPECT_EQ(captionsOf(f->mnuFrameHelp->actions()),
+              (QStringList{"mnuLKPHelp=Lanekeep Help", "mnuAbout=&About"}));
+    EXPECT_EQ(f->mnuLKPHelp->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 TEST_F(FrameScreenTest, AMissingEventRowOffersRetryAndCancel) {

@@ -10,22 +10,10 @@ namespace {
 const QString Search = QStringLiteral("frmSearchEvents");
 const QString List = QStringLiteral("frmEventList");
 
-class EventSearchTest : public LanekeepTest {
+class EventSearchTest : public SearchTest<frmSearchEvents> {
 protected:
-    void SetUp() override {
-        LanekeepTest::SetUp();
-        Screens::registerScreen(List, [this] { return new StandInList(List, Search, list); });
-    }
+    EventSearchTest() : SearchTest(Search, List) {}
 
-    // The search over the screen that opened it, shown as the report menu shows it.
-    frmSearchEvents* open() {
-        Screens::load(QStringLiteral("frmMain"));
-        Screens::hide(QStringLiteral("frmMain"));
-        auto* f = Screens::load<frmSearchEvents>(Search);
-        f->showActive();
-        processEvents();  // the window becomes active
-        return f;
-    }
     void criterion(frmSearchEvents* f, int r, const QString& field, const QString& op,
                    const QString& value) {
         choose(f->cboListField[r], field);
@@ -73,8 +61,6 @@ protected:
                 {e.centre, e.total, e.average, e.comment, key});
         }
     }
-
-    ListLoad list;
 };
 
 TEST_F(EventSearchTest, OneCriterionFindsTheEventsItsValueMatchesAsText) {

@@ -24,20 +24,9 @@ TEST(CheckLanePairTest, LeftOddRightEvenAndNextToIt) {
         EXPECT_EQ(Check_Lane_Pair(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
 
-class GameSearchTest : public LanekeepTest {
+class GameSearchTest : public SearchTest<frmSearchGames> {
 protected:
-    void SetUp() override {
-        LanekeepTest::SetUp();
-        Screens::registerScreen(List, [this] { return new StandInList(List, Search, list); });
-    }
-    frmSearchGames* open() {
-        Screens::load(QStringLiteral("frmMain"));
-        Screens::hide(QStringLiteral("frmMain"));
-        auto* f = Screens::load<frmSearchGames>(Search);
-        f->showActive();
-        processEvents();  // the window becomes active
-        return f;
-    }
+    GameSearchTest() : SearchTest(Search, List) {}
     void criterion(frmSearchGames* f, int r, const QString& field, const QString& op,
                    const QString& value) {
         choose(f->cboSearchFld[r], field);
@@ -58,8 +47,6 @@ protected:
         }
     }
     QStringList scores() { return fieldOf(list.query, list.params, "fldGameScore"); }
-
-    ListLoad list;
 };
 
 TEST_F(GameSearchTest, LanePairsAreTakenAsTextAndFoundOrFindNothing) {

@@ -1,10 +1,12 @@
 #pragma once
-// Helpers of the search screens' tests: the user's steps on a criteria row, and a stand-in for
-// a list screen that records the result query it finds when it loads.
+// Helpers of the search screens' tests: the user's steps on a criteria row, a stand-in for a list
+// screen that records the result query it finds when it loads, and the fixture that opens a
+// search over it.
 
 #include <QComboBox>
 #include <QStringList>
 #include <QVariantList>
+#include <utility>
 
 #include "LanekeepTest.h"
 #include "platform/AppError.h"
@@ -88,3 +90,33 @@ inline QStringList fieldOf(const QString& query, const QVariantList& params, con
         out << rs.field(field).toString();
     return out;
 }
+
+// A search screen of kind `Search`, registered as `searchName`, whose list `listName` is the
+// stand-in; what the list saw is in `list`.
+template <class Search>
+class SearchTest : public LanekeepTest {
+protected:
+    SearchTest(QString searchName, QString listName)
+        : searchName_(std::move(searchName)), listName_(std::move(listName)) {}
+    void SetUp() override {
+        LanekeepTest::SetUp();
+        Screens::registerScreen(listName_,
+                                [this] { return new StandInList(listName_, searchName_, list); });
+    }
+
+    // The search over the screen that opened it, shown as the report menu shows it.
+    Search* open() {
+        Screens::load(QStringLiteral("frmMain"));
+        Screens::hide(QStringLiteral("frmMain"));
+        auto* f = Screens::load<Search>(searchName_);
+        f->showActive();
+        processEvents();  // the window becomes active
+        return f;
+    }
+
+    ListLoad list;
+
+private:
+    QString searchName_;
+    QString listName_;
+};

@@ -69,13 +69,6 @@ protected:
         stats_ = Screens::find<frmEventStats>(QStringLiteral("frmEventStats"));
         ASSERT_NE(stats_, nullptr);
     }
-    static QStringList visible() {
-        QStringList names;
-        for (const QString& n : Screens::loaded())
-            if (Screens::find(n)->isVisible())
-                names << n;
-        return names;
-    }
     QString reportPath(const QString& name) const {
         return DataFolder::reportsFolder() + QLatin1Char('/') + name;
     }

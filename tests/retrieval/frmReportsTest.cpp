@@ -49,13 +49,6 @@ protected:
         reports_ = Screens::find<frmReports>(QStringLiteral("frmReports"));
         ASSERT_NE(reports_, nullptr);
     }
-    static QStringList visible() {
-        QStringList names;
-        for (const QString& n : Screens::loaded())
-            if (Screens::find(n)->isVisible())
-                names << n;
-        return names;
-    }
 
     frmMain* main_ = nullptr;
     frmReports* reports_ = nullptr;

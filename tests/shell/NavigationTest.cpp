@@ -60,13 +60,6 @@ protected:
         Screens::hide(from);
         Screens::load(to);
     }
-    QStringList visible() {
-        QStringList names;
-        for (const QString& n : Screens::loaded())
-            if (Screens::find(n)->isVisible())
-                names << n;
-        return names;
-    }
     // Centred to within the window frame, which is only known once the window is shown.
     static bool centred(Screen* s) {
         const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();

@@ -94,6 +94,14 @@ int errorNumberOf(const std::function<void()>& f) {
     return 0;
 }
 
+QStringList LanekeepTest::visible() {
+    QStringList names;
+    for (const QString& n : Screens::loaded())
+        if (Screens::find(n)->isVisible())
+            names << n;
+    return names;
+}
+
 QStringList captionsOf(const QList<QAction*>& actions) {
     QStringList out;
     for (QAction* a : actions)

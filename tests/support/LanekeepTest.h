@@ -34,6 +34,8 @@ protected:
 
     // Lets deferred deletions and queued events run.
     static void processEvents();
+    // The loaded screens that are shown, in the order they were loaded.
+    static QStringList visible();
 
     QTemporaryDir dataDir_;
     ScriptedDialogs* dialogs_ = nullptr;
