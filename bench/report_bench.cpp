@@ -1,8 +1,6 @@
 // How long the statistical report "All Events" takes over a season of 5,000 events, 15,000
 // games and 150,000 frames, beside one pass of plain SQL that reads the same rows.
 #include <benchmark/benchmark.h>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cstdio>
 
 #include "BenchSupport.h"
@@ -75,13 +73,11 @@ void BM_PlainSqlOverTheSameRows(benchmark::State& state) {
     for (auto _ : state) {
         qint64 rows = 0;
         for (const QString& text : queries) {
-            QSqlQuery q(Database::connection());
-            q.setForwardOnly(true);
-            q.exec(text);
-            const int columns = q.record().count();
-            while (q.next()) {
+            Statement q(text);
+            const int columns = q.columnCount();
+            while (q.step()) {
                 for (int c = 0; c < columns; ++c)
-                    benchmark::DoNotOptimize(q.value(c));
+                    benchmark::DoNotOptimize(q.columnValue(c));
                 ++rows;
             }
         }
@@ -96,24 +92,20 @@ BENCHMARK(BM_PlainSqlOverTheSameRows)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_OneFrameQueryPerGame(benchmark::State& state) {
     season();
     for (auto _ : state) {
-        QSqlQuery q(Database::connection());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
+        Statement q(QStringLiteral(
             "SELECT fldFrameNum, fldFirstBallRes, fldSecondBallRes, fldFillBallRes, "
             "fldLineScore FROM tblFrameInfo WHERE fldSessionNum = ? AND fldGameNum = ? ORDER BY "
             "fldFrameNum"));
         qint64 rows = 0;
         for (int e = 1; e <= Events; ++e) {
             for (int g = 1; g <= GamesPerEvent; ++g) {
-                q.bindValue(0, e);
-                q.bindValue(1, g);
-                q.exec();
-                while (q.next()) {
+                q.bind(1, e);
+                q.bind(2, g);
+                while (q.step()) {
                     for (int c = 0; c < 5; ++c)
-                        benchmark::DoNotOptimize(q.value(c));
+                        benchmark::DoNotOptimize(q.columnValue(c));
                     ++rows;
                 }
-                q.finish();
             }
         }
         if (rows != Events * GamesPerEvent * 10)
