@@ -169,39 +169,40 @@ void Recordset::open(const QString& sql, const QVariantList& params) {
     names_ = plan->names;
     plan_ = plan;
     const int columns = int(names_.size());
+    cells_.reserve(size_t(columns) * 16);
+    rowids_.reserve(plan->editable ? 16 : 0);
+    text_.reserve(1024);
     for (bool row = more; row; row = statement.step()) {
         for (int c = 0; c < columns; ++c) {
+            const Statement::Column value = statement.column(c + first);
             Cell cell;
-            const int column = c + first;
-            switch (statement.columnType(column)) {
+            switch (value.type) {
                 case Statement::ColumnType::Integer:
                     cell.kind = Cell::Kind::Integer;
-                    cell.integer = statement.columnInt64(column);
+                    cell.integer = value.integer;
                     break;
                 case Statement::ColumnType::Real:
                     cell.kind = Cell::Kind::Real;
-                    cell.real = statement.columnDouble(column);
+                    cell.real = value.real;
                     break;
-                case Statement::ColumnType::Text: {
-                    const QByteArrayView text = statement.columnText(column);
+                case Statement::ColumnType::Text:
                     cell.kind = Cell::Kind::Text;
-                    cell.index = text_.size();
-                    cell.size = quint32(text.size());
-                    text_.append(text);
+                    cell.index = qint64(text_.size());
+                    cell.size = quint32(value.text.size());
+                    text_.append(value.text.data(), size_t(value.text.size()));
                     break;
-                }
                 case Statement::ColumnType::Blob:
                     cell.kind = Cell::Kind::Variant;
                     cell.index = variants_.size();
-                    variants_ << statement.columnValue(column);
+                    variants_ << QVariant(value.text.toByteArray());
                     break;
                 case Statement::ColumnType::Null:
                     break;
             }
-            cells_ << cell;
+            cells_.push_back(cell);
         }
         if (plan->editable)
-            rowids_ << statement.columnInt64(0);
+            rowids_.push_back(statement.columnInt64(0));
         ++rows_;
     }
     updatable_ = plan->editable;
@@ -285,7 +286,7 @@ void Recordset::requireUpdatable() const {
 }
 
 QVariant Recordset::valueOf(int row, int column) const {
-    const Cell& cell = cells_[qsizetype(row) * names_.size() + column];
+    const Cell& cell = cells_[size_t(row) * size_t(names_.size()) + size_t(column)];
     const std::optional<FieldType>& type = plan_->types[column];
     switch (cell.kind) {
         case Cell::Kind::Null:
@@ -301,7 +302,7 @@ QVariant Recordset::valueOf(int row, int column) const {
         case Cell::Kind::Real:
             return type ? Database::fromStored(*type, QVariant(cell.real)) : QVariant(cell.real);
         case Cell::Kind::Text: {
-            const QString text = QString::fromUtf8(text_.constData() + cell.index, cell.size);
+            const QString text = QString::fromUtf8(text_.data() + cell.index, cell.size);
             if (!type || *type == FieldType::Text)
                 return QVariant(text);
             return Database::fromStored(*type, QVariant(text));
@@ -316,7 +317,7 @@ void Recordset::storeRow(int row, const QVector<QVariant>& values) {
         ++rows_;
     }
     for (int c = 0; c < names_.size(); ++c) {
-        Cell& cell = cells_[qsizetype(row) * names_.size() + c];
+        Cell& cell = cells_[size_t(row) * size_t(names_.size()) + size_t(c)];
         cell = Cell{};
         if (values[c].isValid() && !values[c].isNull()) {
             cell.kind = Cell::Kind::Variant;
@@ -412,7 +413,7 @@ void Recordset::update() {
         }
         edit_ = Edit::None;
         storeRow(rows_, row);
-        rowids_ << rowid;
+        rowids_.push_back(rowid);
         pos_ = rows_ - 1;
         currentDeleted_ = false;
         return;
@@ -447,8 +448,9 @@ void Recordset::deleteCurrent() {
     requireUpdatable();
     Database::execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table_),
                       {rowids_[pos_]});
-    cells_.remove(qsizetype(pos_) * names_.size(), names_.size());
-    rowids_.remove(pos_);
+    const auto first = cells_.begin() + qsizetype(pos_) * names_.size();
+    cells_.erase(first, first + names_.size());
+    rowids_.erase(rowids_.begin() + pos_);
     --rows_;
     currentDeleted_ = true;
 }

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct RecordsetPlan;
 
@@ -77,10 +79,10 @@ private:
     // What was learnt of the query text: its table, its columns and their types.
     std::shared_ptr<const RecordsetPlan> plan_;
     int rows_ = 0;
-    QVector<Cell> cells_;  // row after row
-    QByteArray text_;
+    std::vector<Cell> cells_;  // row after row
+    std::string text_;
     QVector<QVariant> variants_;
-    QVector<qint64> rowids_;  // empty when the set cannot be edited
+    std::vector<qint64> rowids_;  // empty when the set cannot be edited
     int pos_ = -1;
     bool updatable_ = false;
     bool currentDeleted_ = false;

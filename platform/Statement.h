@@ -60,6 +60,15 @@ public:
     QString columnString(int column) const;
     // By the stored value's type: qint64, double, QString, QByteArray; Null as an invalid value.
     QVariant columnValue(int column) const;
+    // A column as the engine holds it, read in one go: its type, and its value in the member
+    // for that type (text and bytes as UTF-8, valid until the next step() or reset()).
+    struct Column {
+        ColumnType type = ColumnType::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView text;
+    };
+    Column column(int column) const;
 
     // The key of the row the last INSERT stored, whole.
     qint64 lastInsertKey() const;
