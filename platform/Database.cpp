@@ -61,46 +61,6 @@ FieldType typeFromDeclaration(const QString& declared) {
     return FieldType::Text;
 }
 
-// A statement of its own on a connection that is being opened, before the cache serves it.
-class Query {
-public:
-    Query(sqlite3* db, const QString& sql) : db_(db) {
-        const QByteArray text = sql.toUtf8();
-        rc_ = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement_, nullptr);
-    }
-    ~Query() { sqlite3_finalize(statement_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    // The engine's result of the last call: SQLITE_OK after a prepare that worked, SQLITE_DONE
-    // at the end of the rows.
-    int rc() const { return rc_; }
-    bool next() {
-        if (rc_ != SQLITE_OK && rc_ != SQLITE_ROW)
-            return false;
-        rc_ = sqlite3_step(statement_);
-        if (rc_ == SQLITE_ROW)
-            return true;
-        return false;
-    }
-    bool failed() const { return rc_ != SQLITE_OK && rc_ != SQLITE_ROW && rc_ != SQLITE_DONE; }
-    void throwIfFailed() const {
-        if (failed())
-            throw Database::Engine::failure(db_);
-    }
-    QString text(int column) const {
-        return QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)));
-    }
-    qint64 number(int column) const { return sqlite3_column_int64(statement_, column); }
-    bool isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-    int rc_ = SQLITE_OK;
-};
-
 // Runs statements that return nothing the caller reads.
 void exec(sqlite3* db, const QString& sql) {
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -128,32 +88,30 @@ QString quoted(const QString& name) {
            QLatin1Char('"');
 }
 
-void readTableInfo(sqlite3* db) {
+void readTableInfo() {
     state().tables.clear();
     QStringList names;
-    {
-        Query tables(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-        while (tables.next())
-            names << tables.text(0);
-    }
+    Statement tables(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (tables.step())
+        names << tables.columnString(0);
+    Statement triggers(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                       "tbl_name = ? COLLATE NOCASE"));
     for (const QString& name : names) {
         TableInfo info;
-        Query cols(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(name)));
-        while (cols.next()) {
-            const QString field = cols.text(1);
-            info.fields.insert(field.toLower(), typeFromDeclaration(cols.text(2)));
-            if (cols.number(5) == 1)
+        Statement cols(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(name)));
+        while (cols.step()) {
+            const QString field = cols.columnString(1);
+            info.fields.insert(field.toLower(), typeFromDeclaration(cols.columnString(2)));
+            if (cols.columnInt(5) == 1)
                 info.key = field;
             if (!cols.isNull(4))
                 info.storesAsWritten = false;
         }
-        Query triggers(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
-                                          "'trigger' AND tbl_name = %1 COLLATE NOCASE")
-                               .arg(QLatin1Char('\'') +
-                                    QString(name).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                                    QLatin1Char('\'')));
-        if (triggers.next() && triggers.number(0) > 0)
+        triggers.bind(1, name);
+        if (triggers.step() && triggers.columnInt64(0) > 0)
             info.storesAsWritten = false;
+        triggers.reset();
         state().tables.insert(name.toLower(), info);
     }
 }
@@ -179,9 +137,9 @@ bool isNumberText(const QString& t) {
     return ok && std::isfinite(v);
 }
 
-bool hasTables(sqlite3* db) {
-    Query q(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"));
-    return q.next() && q.number(0) > 0;
+bool hasTables() {
+    Statement q(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"));
+    return q.step() && q.columnInt64(0) > 0;
 }
 
 bool isDamage(int rc) {
@@ -193,18 +151,17 @@ bool isDamage(int rc) {
 // be read for another reason.
 void requireSound(sqlite3* db) {
     QStringList problems;
-    {
-        Query q(db, QStringLiteral("PRAGMA quick_check(5)"));
-        while (q.next()) {
-            const QString line = q.text(0);
-            if (line != QLatin1String("ok"))
-                problems << line;
-        }
-        if (q.failed()) {
-            if (!isDamage(q.rc()))
-                q.throwIfFailed();
-            problems << QString::fromUtf8(sqlite3_errmsg(db)).trimmed();
-        }
+    auto collect = [](void* out, int, char** values, char**) {
+        const QString line = QString::fromUtf8(values[0]);
+        if (line != QLatin1String("ok"))
+            static_cast<QStringList*>(out)->append(line);
+        return 0;
+    };
+    const int rc = sqlite3_exec(db, "PRAGMA quick_check(5)", collect, &problems, nullptr);
+    if (rc != SQLITE_OK) {
+        if (!isDamage(rc))
+            throw Database::Engine::failure(db);
+        problems << QString::fromUtf8(sqlite3_errmsg(db)).trimmed();
     }
     if (!problems.isEmpty())
         throw AppError(ErrNum::DamagedDatabase, problems.join(QLatin1Char('\n')));
@@ -237,9 +194,14 @@ void open(const QString& path) {
     const int rc =
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const AppError failure = Engine::failure(db);
+        sqlite3_close(db);
+        throw failure;
+    }
+    state().db = db;
+    ++state().generation;
     try {
-        if (rc != SQLITE_OK)
-            throw Engine::failure(db);
         sqlite3_extended_result_codes(db, 1);
         // A file that holds anything is tested before the first statement that could write to
         // it, so that a damaged or foreign file is left exactly as it was.
@@ -264,18 +226,15 @@ void open(const QString& path) {
             sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
         // A new file, or one left empty by a start that never got as far as the tables, gets
         // them; a file that holds any table is never altered.
-        if (!hasTables(db))
+        if (!hasTables())
             createSchema(db);
-        readTableInfo(db);
+        readTableInfo();
         guardKeys(db);
     } catch (const AppError&) {
-        sqlite3_close_v2(db);
-        state().tables.clear();
+        close();
         throw;
     }
-    state().db = db;
     state().path = path;
-    ++state().generation;
 }
 
 void close() {
@@ -351,7 +310,7 @@ QVariant toStored(FieldType type, const QVariant& value) {
             // A date written into a text field reads as the user sees dates.
             if (value.typeId() == QMetaType::QDate)
                 return Regional::shortDate(value.toDate());
-            // An empty box's text is a null QString, which the driver would store as Null.
+            // An empty box's text is a null QString, which is bound as Null.
             const QString text = value.toString();
             return text.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(text);
         }
@@ -457,9 +416,9 @@ FileCheck checkFile() {
     auto probe = [&] {
         qint64 version = 0;
         {
-            Query q(db, QStringLiteral("PRAGMA user_version"));
-            if (q.next())
-                version = q.number(0);
+            Statement q(QStringLiteral("PRAGMA user_version"));
+            if (q.step())
+                version = q.columnInt64(0);
         }
         if (!run(QByteArray("PRAGMA user_version = " + QByteArray::number(version)).constData()))
             failure = QString::fromUtf8(sqlite3_errmsg(db));
