@@ -201,6 +201,26 @@ TEST_F(SyncPDATest, TwoRunsInTheSameMinuteKeepEachTheirRunLogAndArchiveCopies) {
     EXPECT_EQ(dialogs_->messages().back().text, "There were no events to process.");
 }
 
+TEST_F(SyncPDATest, ALineFeedInACommentIsPartOfTheComment) {
+    pocketPC();
+    writeBytes(work("tblEvent.cdb"),
+               "# RECCNT=1\r\n0000000017,0x0000,7,\"Tuesday League\",\"10/04/2005\",\"League\","
+               "\"Main Street Lanes\",\"Centerville\",\"Lanes 15\nand 16\",3,185.33,556\r\n");
+    frmSyncPDA* screen = openScreen();
+    expectStart(true);
+    dialogs_->expectBox(QStringLiteral("Check Complete"));
+    dialogs_->expectBox(QStringLiteral("Sync Complete"));
+    screen->cmdAddPDA->click();
+
+    EXPECT_EQ(rows("SELECT fldEventName, fldComment, fldNumGames FROM tblEventInfo"),
+              QStringList{"Tuesday League|Lanes 15\nand 16|3"});
+    // The record's games follow it: the line went on past the line feed to its end.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblGameInfo WHERE fldSessionNum = 1").toInt(), 2);
+    EXPECT_EQ(fileBytes(work("tblEvent.cdb")),
+              "# RECCNT=1\r\n0000000017,0x0002,7,\"Tuesday League\",\"10/04/2005\",\"Main Street "
+              "Lanes\",\"Centerville\",\"Lanes 15\nand 16\",3,185.33,556\r\n");
+}
+
 TEST_F(SyncPDATest, PalmRunTakesTheFilesFromTheSyncFolderAndGivesTheRewritesBack) {
     configure(QStringLiteral("Palm"), syncDir_.path());
     placeFiles(syncDir_.path());
