@@ -44,17 +44,21 @@ void writeCopy(const QString& from, const QString& to) {
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw AppError(75, QStringLiteral("Path/File access error: ") + to);
-    bool whole = true;
-    while (whole && !in.atEnd()) {
+    bool read = true;
+    bool written = true;
+    while (read && written && !in.atEnd()) {
         const QByteArray block = in.read(64 * 1024);
-        whole = !block.isEmpty() && out.write(block) == block.size();
+        read = !block.isEmpty();
+        written = read && out.write(block) == block.size();
     }
-    whole = whole && out.flush();
+    written = written && out.flush();
     out.close();
-    if (!whole) {
-        QFile::remove(to);
-        throw AppError(61, QStringLiteral("Disk full: ") + to);
-    }
+    if (read && written)
+        return;
+    QFile::remove(to);
+    if (!read)
+        throw AppError(75, QStringLiteral("Path/File access error: ") + from);
+    throw AppError(61, QStringLiteral("Disk full: ") + to);
 }
 
 // Copies written whole beside the files they are for, then put in place each in one step, so
