@@ -246,14 +246,34 @@ protected:
             args << waitAt;
         return KilledRun(QStringLiteral(LANEKEEP_KILLED_RUN), args);
     }
-    // A second run in this process after the kill: it must ask about no duplicate and leave
-    // every record stored once.
+    // The rows of the import stored, as "events|games|frames".
+    QString stored() {
+        return QStringLiteral("%1|%2|%3")
+            .arg(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
+    }
+    // A second run in this process after the kill. The killed run stored all of its rows or
+    // none; the second run leaves every record stored once. It asks about no duplicate, unless
+    // the kill fell in the moment between storing the rows and putting the rewrite of the event
+    // file in its place (while the disk is waited for): then it asks once for each event, and
+    // the user declines.
     void runAgain() {
         openDatabase();
+        const QString before = stored();
+        const int games = Large.events * Large.gamesPerEvent;
+        const QString all = QStringLiteral("%1|%2|%3")
+                                .arg(Large.events)
+                                .arg(games)
+                                .arg(games * Large.framesPerGame);
+        EXPECT_TRUE(before == "0|0|0" || before == all) << qPrintable(before);
+        const bool storedNotReplaced =
+            before != "0|0|0" && QFileInfo::exists(work(cdb(0)) + QStringLiteral(".part"));
         AnswerAll answers;
         EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
             << qPrintable(answers.titles.join('|'));
-        EXPECT_EQ(answers.titles.count("Duplicate Record ID"), 0);
+        EXPECT_EQ(answers.titles.count("Duplicate Record ID"),
+                  storedNotReplaced ? Large.events : 0);
         expectEveryRecordOnce(Large);
         Database::close();
     }
