@@ -28,16 +28,11 @@ class PrintedDialogs : public DialogService {
 public:
     int messageBox(const MessageBoxRequest& r) override {
         say(QStringLiteral("box\t%1\t%2").arg(r.title, QString(r.text).replace('\n', '|')));
-        switch (r.buttons) {
-            case MsgButtons::OK:
-            case MsgButtons::OKCancel:
-                return MsgAnswer::OK;
-            case MsgButtons::YesNo:
-                return r.title == QLatin1String("Database Check") ? MsgAnswer::No : MsgAnswer::Yes;
-            case MsgButtons::RetryCancel:
-                return MsgAnswer::Cancel;
-        }
-        return MsgAnswer::OK;
+        if (r.title == QLatin1String("Database Check"))
+            return MsgAnswer::No;
+        // The first button of each set, but Cancel for Retry, which could ask again and again.
+        constexpr int Answers[] = {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::Yes, MsgAnswer::Cancel};
+        return Answers[int(r.buttons)];
     }
     QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
