@@ -40,10 +40,10 @@ QString inFolder(const QString& folder, const QString& name) {
 void writeCopy(const QString& from, const QString& to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        throw AppError(75, QStringLiteral("Path/File access error: ") + from);
+        throw AppError::pathFileAccess(from, in.errorString());
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(75, QStringLiteral("Path/File access error: ") + to);
+        throw AppError::pathFileAccess(to, out.errorString());
     bool read = true;
     bool written = true;
     while (read && written && !in.atEnd()) {
@@ -52,13 +52,16 @@ void writeCopy(const QString& from, const QString& to) {
         written = read && out.write(block) == block.size();
     }
     written = written && out.flush();
+    // The system's own reason (a full disk, most often) is kept for the box.
+    const AppError failure =
+        !read ? AppError::pathFileAccess(from, in.errorString())
+              : AppError::fileError(ErrNum::DiskFull, QStringLiteral("Disk full"), to,
+                                    out.errorString());
     out.close();
     if (read && written)
         return;
     QFile::remove(to);
-    if (!read)
-        throw AppError(75, QStringLiteral("Path/File access error: ") + from);
-    throw AppError(61, QStringLiteral("Disk full: ") + to);
+    throw failure;
 }
 
 // Copies written whole beside the files they are for, then put in place each in one step, so
@@ -89,13 +92,18 @@ public:
     void putInPlace() {
         while (!copies_.empty()) {
             const Copy& c = copies_.front();
-            std::error_code ec;
-            if (c.replace)
+            if (c.replace) {
+                std::error_code ec;
                 std::filesystem::rename(QFile::encodeName(c.part).toStdString(),
                                         QFile::encodeName(c.to).toStdString(), ec);
-            // A rename that would replace a file refuses.
-            if (ec || (!c.replace && !QFile::rename(c.part, c.to)))
-                throw AppError(75, QStringLiteral("Path/File access error: ") + c.to);
+                if (ec)
+                    throw AppError::pathFileAccess(c.to, QString::fromLocal8Bit(ec.message()));
+            } else {
+                // A rename that would replace a file refuses.
+                QFile part(c.part);
+                if (!part.rename(c.to))
+                    throw AppError::pathFileAccess(c.to, part.errorString());
+            }
             copies_.erase(copies_.begin());
         }
     }
@@ -159,8 +167,9 @@ QString syncFile(const QString& name) {
 void deleteFile(const QString& path) {
     if (!QFileInfo::exists(path))
         throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found: ") + path);
-    if (!QFile::remove(path))
-        throw AppError(75, QStringLiteral("Path/File access error: ") + path);
+    QFile file(path);
+    if (!file.remove())
+        throw AppError::pathFileAccess(path, file.errorString());
 }
 
 }  // namespace

@@ -232,8 +232,9 @@ TEST_F(SyncFaultTest, ARewriteOrLogThatCannotBeWrittenFailsTheRunAndLeavesTheExp
         ASSERT_FALSE(answers.texts.isEmpty());
         EXPECT_EQ(answers.titles.last(), "Database Error");
         EXPECT_EQ(answers.texts.last(),
-                  QStringLiteral("Error Number: 61\nError: Disk full\nModule: Sync PDA, %1.")
-                      .arg(QLatin1String(c.module)));
+                  QStringLiteral("Error Number: 61\nError: Disk full: %1 (No space left on "
+                                 "device)\nModule: Sync PDA, %2.")
+                      .arg(work(QLatin1String(c.file)), QLatin1String(c.module)));
         EXPECT_EQ(exportFiles(), originals);
     }
 }
