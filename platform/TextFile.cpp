@@ -66,10 +66,10 @@ void TextFile::open(const QString& path, Mode mode) {
         return;
     const QFileInfo info(path);
     if (mode == Mode::Input && !info.exists())
-        throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found"));
+        throw AppError::fileError(ErrNum::FileNotFound, QStringLiteral("File not found"), path);
     if (!info.dir().exists())
-        throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found"));
-    throw AppError(75, QStringLiteral("Path/File access error"));
+        throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"), path);
+    throw AppError::pathFileAccess(path, file_.errorString());
 }
 
 void TextFile::close() {
@@ -81,9 +81,11 @@ void TextFile::finish() {
     if (!file_.isOpen())
         return;
     const bool flushed = mode_ == Mode::Input || file_.flush();
+    const QString reason = file_.errorString();
     file_.close();
     if (!flushed)
-        throw AppError(61, QStringLiteral("Disk full"));
+        throw AppError::fileError(ErrNum::DiskFull, QStringLiteral("Disk full"), file_.fileName(),
+                                  reason);
 }
 
 namespace {
@@ -91,6 +93,14 @@ AppError badFileMode() {
     return AppError(54, QStringLiteral("Bad file mode"));
 }
 }  // namespace
+
+void TextFile::flush() {
+    if (!file_.isOpen() || mode_ == Mode::Input)
+        throw badFileMode();
+    if (!file_.flush())
+        throw AppError::fileError(ErrNum::DiskFull, QStringLiteral("Disk full"), file_.fileName(),
+                                  file_.errorString());
+}
 
 void TextFile::writeLine(const QString& line) {
     if (!file_.isOpen() || mode_ == Mode::Input)
@@ -120,7 +130,7 @@ bool TextFile::atEnd() {
     return bufferPos_ >= buffer_.size();
 }
 
-QString TextFile::readLine() {
+QString TextFile::readLine(LineEnds ends) {
     if (!file_.isOpen() || mode_ != Mode::Input)
         throw badFileMode();
     if (atEnd())
@@ -136,7 +146,8 @@ QString TextFile::readLine() {
         const char* data = buffer_.constData();
         const qsizetype size = buffer_.size();
         qsizetype end = bufferPos_;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
+        const bool lineFeedEnds = ends == LineEnds::Any;
+        while (end < size && data[end] != '\r' && (data[end] != '\n' || !lineFeedEnds))
             ++end;
         line.append(data + bufferPos_, end - bufferPos_);
         bufferPos_ = end;

@@ -1,7 +1,11 @@
 // Text files as reports and logs are written and read: Windows-1252, CR LF.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "LanekeepTest.h"
+#include "Unprivileged.h"
 #include "platform/AppError.h"
 #include "platform/TextFile.h"
 
@@ -66,6 +70,31 @@ TEST_F(TextFileTest, ReadsLinesEndedByCrLfCrOrLf) {
     EXPECT_EQ(errorNumberOf([&] { empty.readLine(); }), 62);
 }
 
+TEST_F(TextFileTest, WhereALineFeedIsDataOnlyCrAndCrLfEndALine) {
+    const QString path = dataFile("in.cdb");
+    writeBytes(path, QByteArray("a\r\nb\nc\rd\n\r\n\ne"));
+    TextFile f(path, TextFile::Mode::Input);
+    QStringList lines;
+    while (!f.atEnd())
+        lines << f.readLine(TextFile::LineEnds::CarriageReturn);
+    EXPECT_EQ(lines, QStringList({"a", "b\nc", "d\n", "\ne"}));
+}
+
+TEST_F(TextFileTest, FlushHandsTheLinesToTheSystemAndFailsOnAFullDisk) {
+    const QString path = dataFile("log.txt");
+    TextFile log(path, TextFile::Mode::Append);
+    log.writeLine(QStringLiteral("one"));
+    log.flush();
+    // Another reader of the file sees the line while the file is still open.
+    EXPECT_EQ(bytesOf(path), QByteArray("one\r\n"));
+
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    TextFile full(QStringLiteral("/dev/full"), TextFile::Mode::Output);
+    full.writeLine(QStringLiteral("lost"));
+    EXPECT_EQ(errorNumberOf([&] { full.flush(); }), 61);
+}
+
 TEST_F(TextFileTest, ACrLfSplitAcrossReadsIsOneLineEnd) {
     // The reader takes the file in blocks of 64 KiB; a CR at a block's end must still pair
     // with the LF that starts the next block.
@@ -90,6 +119,46 @@ TEST_F(TextFileTest, MissingFilesAndFoldersRaiseTheirErrors) {
     log.close();
     TextFile in(dataFile("log.txt"), TextFile::Mode::Input);
     EXPECT_EQ(errorNumberOf([&] { in.writeLine("x"); }), 54);
+}
+
+// A file that cannot be made or finished names itself and the system's reason: a folder in its
+// place, a folder the user cannot write, a disk that is full when the file's end is written.
+TEST_F(TextFileTest, FilesThatCannotBeWrittenNameThePathAndTheReason) {
+    QTemporaryDir shared;
+    ASSERT_TRUE(QFile::setPermissions(
+        shared.path(), QFile::permissions(shared.path()) | QFile::ExeOther | QFile::ReadOther));
+    const QString locked = shared.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(
+        locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    const QString folder = dataFile("Reports");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto failure = [](const QString& path, TextFile::Mode mode) {
+        try {
+            TextFile f(path, mode);
+            f.writeLine(QStringLiteral("x"));
+            f.finish();
+        } catch (const AppError& e) {
+            return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        return QString();
+    };
+    EXPECT_EQ(failure(folder, TextFile::Mode::Output),
+              "75 Path/File access error: " + folder + " (Is a directory)");
+    {
+        Unprivileged user;
+        EXPECT_EQ(failure(locked + "/report.txt", TextFile::Mode::Append),
+                  "75 Path/File access error: " + locked + "/report.txt (Permission denied)");
+    }
+    if (QFileInfo::exists("/dev/full")) {
+        EXPECT_EQ(failure("/dev/full", TextFile::Mode::Output),
+                  "61 Disk full: /dev/full (No space left on device)");
+    }
+    EXPECT_EQ(failure(dataFile("none.txt"), TextFile::Mode::Input),
+              "53 File not found: " + dataFile("none.txt"));
+    EXPECT_EQ(failure(dataFile("no/such/x.txt"), TextFile::Mode::Output),
+              "76 Path not found: " + dataFile("no/such/x.txt"));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }  // namespace
