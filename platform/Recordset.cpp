@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -172,37 +173,40 @@ void Recordset::open(const QString& sql, const QVariantList& params) {
     cells_.reserve(size_t(columns) * 16);
     rowids_.reserve(plan->editable ? 16 : 0);
     text_.reserve(1024);
+    QVarLengthArray<Statement::Column, 32> values(first + columns);
     for (bool row = more; row; row = statement.step()) {
-        for (int c = 0; c < columns; ++c) {
-            const Statement::Column value = statement.column(c + first);
-            Cell cell;
+        statement.columns(0, first + columns, values.data());
+        const size_t start = cells_.size();
+        cells_.resize(start + size_t(columns));
+        Cell* cell = cells_.data() + start;
+        for (int c = 0; c < columns; ++c, ++cell) {
+            const Statement::Column& value = values[first + c];
             switch (value.type) {
                 case Statement::ColumnType::Integer:
-                    cell.kind = Cell::Kind::Integer;
-                    cell.integer = value.integer;
+                    cell->kind = Cell::Kind::Integer;
+                    cell->integer = value.integer;
                     break;
                 case Statement::ColumnType::Real:
-                    cell.kind = Cell::Kind::Real;
-                    cell.real = value.real;
+                    cell->kind = Cell::Kind::Real;
+                    cell->real = value.real;
                     break;
                 case Statement::ColumnType::Text:
-                    cell.kind = Cell::Kind::Text;
-                    cell.index = qint64(text_.size());
-                    cell.size = quint32(value.text.size());
+                    cell->kind = Cell::Kind::Text;
+                    cell->index = qint64(text_.size());
+                    cell->size = quint32(value.text.size());
                     text_.append(value.text.data(), size_t(value.text.size()));
                     break;
                 case Statement::ColumnType::Blob:
-                    cell.kind = Cell::Kind::Variant;
-                    cell.index = variants_.size();
+                    cell->kind = Cell::Kind::Variant;
+                    cell->index = variants_.size();
                     variants_ << QVariant(value.text.toByteArray());
                     break;
                 case Statement::ColumnType::Null:
                     break;
             }
-            cells_.push_back(cell);
         }
         if (plan->editable)
-            rowids_.push_back(statement.columnInt64(0));
+            rowids_.push_back(values[0].integer);
         ++rows_;
     }
     updatable_ = plan->editable;

@@ -217,36 +217,41 @@ QVariant Statement::columnValue(int column) const {
 }
 
 Statement::Column Statement::column(int column) const {
-    // One call into the statement; the value is then read without the checks each column
-    // call makes. The connection is used by one thread only (it is opened without a mutex),
-    // so the value may be read this way.
-    sqlite3_value* value = sqlite3_column_value(statement_, column);
     Column out;
-    switch (sqlite3_value_type(value)) {
-        case SQLITE_INTEGER:
-            out.type = ColumnType::Integer;
-            out.integer = sqlite3_value_int64(value);
-            break;
-        case SQLITE_FLOAT:
-            out.type = ColumnType::Real;
-            out.real = sqlite3_value_double(value);
-            break;
-        case SQLITE_TEXT: {
-            out.type = ColumnType::Text;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            out.text = QByteArrayView(text, sqlite3_value_bytes(value));
-            break;
-        }
-        case SQLITE_BLOB: {
-            out.type = ColumnType::Blob;
-            const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
-            out.text = QByteArrayView(bytes, sqlite3_value_bytes(value));
-            break;
-        }
-        default:
-            break;
-    }
+    columns(column, 1, &out);
     return out;
+}
+
+void Statement::columns(int first, int count, Column* out) const {
+    // One call into the statement per column; the value is then read without the checks each
+    // column call makes. The connection is used by one thread only (it is opened without a
+    // mutex), so the value may be read this way.
+    for (int c = 0; c < count; ++c) {
+        sqlite3_value* value = sqlite3_column_value(statement_, first + c);
+        Column& column = out[c];
+        switch (sqlite3_value_type(value)) {
+            case SQLITE_INTEGER:
+                column = {ColumnType::Integer, sqlite3_value_int64(value), 0, {}};
+                break;
+            case SQLITE_FLOAT:
+                column = {ColumnType::Real, 0, sqlite3_value_double(value), {}};
+                break;
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                column = {ColumnType::Text, 0, 0, QByteArrayView(text, sqlite3_value_bytes(value))};
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+                column = {ColumnType::Blob, 0, 0,
+                          QByteArrayView(bytes, sqlite3_value_bytes(value))};
+                break;
+            }
+            default:
+                column = Column();
+                break;
+        }
+    }
 }
 
 qint64 Statement::lastInsertKey() const {

@@ -69,6 +69,8 @@ public:
         QByteArrayView text;
     };
     Column column(int column) const;
+    // `count` columns from `first` on, into `out`.
+    void columns(int first, int count, Column* out) const;
 
     // The key of the row the last INSERT stored, whole.
     qint64 lastInsertKey() const;
