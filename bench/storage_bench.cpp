@@ -1,8 +1,9 @@
 // How fast the data layer stores and reads frames, on a database of 150,000 frames, beside the
 // same work done straight through SQLite's C API on a copy of the file (same schema, same
 // pragmas; the program's connection holds its own file exclusively): a frame saved as the frame
-// screen saves it, committed alone, and one game's frames read by key. Ends with the ratios of
-// the medians of the repetitions:
+// screen saves it, committed alone, and one game's frames read by key (the C read reads every
+// field of every row, as the recordset holds them; a second one only the two fields looked at).
+// Ends with the ratios of the medians of the repetitions:
 //   storage_bench --benchmark_repetitions=5 [--benchmark_enable_random_interleaving=true]
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -90,16 +91,30 @@ public:
         return sqlite3_last_insert_rowid(db_);
     }
 
-    // The frames of one game in frame order, with the two fields the benchmark touches read as
-    // the engine keeps them.
-    int readGame(int session, int game) {
+    // The frames of one game in frame order, every field of every row read as the engine
+    // holds it (a whole number, or a pointer to the text), as the recordset has them all; or
+    // only the two fields the benchmark looks at.
+    enum class Fields { All, TwoLookedAt };
+    int readGame(int session, int game, Fields fields) {
         sqlite3_stmt* s = gameFrames_;
         sqlite3_bind_int(s, 1, session);
         sqlite3_bind_int(s, 2, game);
+        const int columns = sqlite3_column_count(s);
         int frames = 0;
         while (sqlite3_step(s) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_text(s, 8));   // fldFirstBallRes
-            benchmark::DoNotOptimize(sqlite3_column_text(s, 11));  // fldLineScore
+            if (fields == Fields::All) {
+                for (int c = 0; c < columns; ++c) {
+                    if (sqlite3_column_type(s, c) == SQLITE_INTEGER) {
+                        benchmark::DoNotOptimize(sqlite3_column_int64(s, c));
+                    } else {
+                        benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+                        benchmark::DoNotOptimize(sqlite3_column_bytes(s, c));
+                    }
+                }
+            } else {
+                benchmark::DoNotOptimize(sqlite3_column_text(s, 8));   // fldFirstBallRes
+                benchmark::DoNotOptimize(sqlite3_column_text(s, 11));  // fldLineScore
+            }
             ++frames;
         }
         sqlite3_reset(s);
@@ -255,8 +270,8 @@ struct GameSequence {
     }
 };
 
-// One game's ten frames read by key in frame order, as the frame screen reads them, two fields
-// of every row touched.
+// One game's ten frames read by key in frame order, as the frame screen reads them (every field
+// of every row into the recordset), two fields of every row looked at.
 void BM_ReadOneGamesFramesByKey(benchmark::State& state) {
     storage();
     GameSequence games;
@@ -276,22 +291,31 @@ void BM_ReadOneGamesFramesByKey(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOneGamesFramesByKey)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_ReadOneGamesFramesByKey_C(benchmark::State& state) {
+void readGamesThroughC(benchmark::State& state, CConnection::Fields fields) {
     CConnection& c = storage().c();
     GameSequence games;
     for (auto _ : state) {
         const auto [session, game] = games.next();
-        if (c.readGame(session, game) != FramesPerGame)
+        if (c.readGame(session, game, fields) != FramesPerGame)
             state.SkipWithError("a game did not have ten frames");
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_ReadOneGamesFramesByKey_C(benchmark::State& state) {
+    readGamesThroughC(state, CConnection::Fields::All);
+}
 BENCHMARK(BM_ReadOneGamesFramesByKey_C)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+void BM_ReadOneGamesFramesByKey_C2(benchmark::State& state) {
+    readGamesThroughC(state, CConnection::Fields::TwoLookedAt);
+}
+BENCHMARK(BM_ReadOneGamesFramesByKey_C2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void printRatio(const MedianReporter& r, const char* what, const std::string& name,
-                const char* baseline, double aim) {
+                const std::string& baselineName, const char* baseline, double aim) {
     const double program = r.median(name);
-    const double c = r.median(name + "_C");
+    const double c = r.median(baselineName);
     if (program <= 0 || c <= 0)
         return;
     std::printf("%s: %.1f us, %s %.1f us: %.2f times (aim: within %.1f; medians of %zu runs)\n",
@@ -310,8 +334,11 @@ int main(int argc, char** argv) {
         },
         [](const MedianReporter& r) {
             printRatio(r, "A frame saved and committed alone", "BM_SaveFrameCommittedAlone",
-                       "the C save", 1.2);
+                       "BM_SaveFrameCommittedAlone_C", "the C save", 1.2);
             printRatio(r, "One game's frames read by key", "BM_ReadOneGamesFramesByKey",
-                       "the C read", 1.5);
+                       "BM_ReadOneGamesFramesByKey_C", "the C read of every field", 1.5);
+            printRatio(r, "One game's frames read by key", "BM_ReadOneGamesFramesByKey",
+                       "BM_ReadOneGamesFramesByKey_C2", "the C read of the two fields looked at",
+                       1.5);
         });
 }
