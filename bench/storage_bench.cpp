@@ -67,6 +67,12 @@ public:
     CConnection(const CConnection&) = delete;
     CConnection& operator=(const CConnection&) = delete;
 
+    // Moves every committed row into the file itself, as the program's reads start from below.
+    void checkpoint() {
+        if (sqlite3_exec(db_, "PRAGMA wal_checkpoint", nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(db_, "checkpoint");
+    }
+
     // The same save: the frame looked up by its key, not found, stored with every field by its
     // own commit, and its key read back.
     sqlite3_int64 saveFrame(int session, int game, int frame) {
@@ -274,6 +280,8 @@ struct GameSequence {
 // of every row into the recordset), two fields of every row looked at.
 void BM_ReadOneGamesFramesByKey(benchmark::State& state) {
     storage();
+    // Both files are read as they stand after the saves, with every row moved into the file.
+    Database::execute(QStringLiteral("PRAGMA wal_checkpoint"));
     GameSequence games;
     for (auto _ : state) {
         const auto [session, game] = games.next();
@@ -293,6 +301,7 @@ BENCHMARK(BM_ReadOneGamesFramesByKey)->Unit(benchmark::kMicrosecond)->UseRealTim
 
 void readGamesThroughC(benchmark::State& state, CConnection::Fields fields) {
     CConnection& c = storage().c();
+    c.checkpoint();
     GameSequence games;
     for (auto _ : state) {
         const auto [session, game] = games.next();

@@ -216,12 +216,6 @@ QVariant Statement::columnValue(int column) const {
     return QVariant();
 }
 
-Statement::Column Statement::column(int column) const {
-    Column out;
-    columns(column, 1, &out);
-    return out;
-}
-
 void Statement::columns(int first, int count, Column* out) const {
     // One call into the statement per column; the value is then read without the checks each
     // column call makes. The connection is used by one thread only (it is opened without a

@@ -13,8 +13,9 @@ struct sqlite3_stmt;
 
 class Statement {
 public:
-    // Borrows the prepared statement of this text, preparing it on first use; throws AppError
-    // when it cannot be prepared. It goes back, reset, when this object goes.
+    // Borrows the prepared statement of this text, preparing it on first use (a text in use
+    // already gets one of its own); throws AppError when it cannot be prepared. It goes back,
+    // reset, when this object goes.
     explicit Statement(const QString& sql);
     ~Statement();
     Statement(Statement&& other) noexcept;
@@ -60,15 +61,14 @@ public:
     QString columnString(int column) const;
     // By the stored value's type: qint64, double, QString, QByteArray; Null as an invalid value.
     QVariant columnValue(int column) const;
-    // A column as the engine holds it, read in one go: its type, and its value in the member
-    // for that type (text and bytes as UTF-8, valid until the next step() or reset()).
+    // Columns as the engine holds them, read in one go: each one's type, and its value in the
+    // member for that type (text and bytes as UTF-8, valid until the next step() or reset()).
     struct Column {
         ColumnType type = ColumnType::Null;
         qint64 integer = 0;
         double real = 0;
         QByteArrayView text;
     };
-    Column column(int column) const;
     // `count` columns from `first` on, into `out`.
     void columns(int first, int count, Column* out) const;
 
@@ -78,6 +78,7 @@ public:
     qint64 changes() const;
 
 private:
+    // In this order: taking the statement may open the database, which starts a generation.
     QString sql_;
     sqlite3_stmt* statement_ = nullptr;
     quint64 generation_ = 0;
