@@ -1,6 +1,7 @@
-// The statistics passes of the report writer. They walk the events of the event query, their
-// games and frames, and fill the accumulators; only the scoring-mode summary is written here,
-// right after its count.
+// The statistics passes of the report writer. One walk over the events of the event query,
+// their games and frames feeds every pass a report needs; each pass counts into the
+// accumulators what it reads, and its procedure then derives its figures and reports the
+// failure that stopped it. Only the scoring-mode summary is written here, right after its count.
 
 #include <algorithm>
 #include <optional>
@@ -194,6 +195,8 @@ public:
     explicit WalkPass(const char* procedure) : procedure_(procedure) {}
     virtual ~WalkPass() = default;
 
+    // Before the first row.
+    virtual void start() {}
     virtual void event(const EventFields&) {}
     // True when the pass counts the frames of this game.
     virtual bool game(const GameFields&) { return false; }
@@ -370,9 +373,8 @@ private:
 // the event, its failure comes before any of the second pass.
 class MaxGamesPass : public WalkPass {
 public:
-    explicit MaxGamesPass(ReportAccumulators& acc) : WalkPass("Build_Sum_Matrix"), acc_(acc) {
-        acc_.MaxGames = 0;
-    }
+    explicit MaxGamesPass(ReportAccumulators& acc) : WalkPass("Build_Sum_Matrix"), acc_(acc) {}
+    void start() override { acc_.MaxGames = 0; }
     void event(const EventFields& event) override {
         const QVariant& declared = event.numGames;
         if (declared.isValid() && !declared.isNull() && declared.toLongLong() > acc_.MaxGames)
@@ -387,7 +389,8 @@ private:
 // the high and low game and the score ranges.
 class GameRecordsPass : public WalkPass {
 public:
-    explicit GameRecordsPass(ReportAccumulators& acc) : WalkPass("Build_Sum_Matrix"), acc_(acc) {
+    explicit GameRecordsPass(ReportAccumulators& acc) : WalkPass("Build_Sum_Matrix"), acc_(acc) {}
+    void start() override {
         acc_.HighGame = 0;
         acc_.LowGame = 301;
         acc_.ScoreRanges.fill(0);
@@ -425,12 +428,11 @@ public:
             addCount(acc_.ScoreRanges[range]);
         return false;
     }
-    // Rows 1 to MaxGames, as many as the first pass found.
+    // Rows 0 to MaxGames, as many as the first pass found: no event declares more.
     void finish() override {
         if (acc_.MaxGames < 1)
             return;
         seriesRow(acc_.MaxGames);
-        series_.resize(acc_.MaxGames + 1);
         acc_.SeriesByGames = series_;
     }
 
@@ -500,44 +502,59 @@ void StatsWalk::require(Pass pass) {
         raisePending(p->failure(), p->procedure());
 }
 
+namespace {
+
+bool anyCounting(const std::vector<WalkPass*>& passes) {
+    return std::any_of(passes.begin(), passes.end(),
+                       [](const WalkPass* p) { return !p->failed(); });
+}
+
+// A game's frames, for the passes that count them. A failure to read them stops only those.
+void walkFrames(const std::vector<WalkPass*>& passes, ReportRows& rows, qint32 eventKey,
+                const GameFields& game) {
+    try {
+        rows.openFrames(eventKey, Conv::toInteger(game.gameNum));
+        FrameFields frame;
+        while (rows.nextFrame(frame))
+            for (WalkPass* p : passes)
+                if (p->countsFrames)
+                    p->count([&] { p->frame(frame); });
+    } catch (...) {
+        for (WalkPass* p : passes)
+            if (p->countsFrames)
+                p->fail();
+    }
+}
+
+void walkGames(const std::vector<WalkPass*>& passes, ReportRows& rows, qint32 eventKey) {
+    rows.openGames(eventKey);
+    GameFields game;
+    while (rows.nextGame(game)) {
+        bool framesCounted = false;
+        for (WalkPass* p : passes) {
+            p->countsFrames = false;
+            p->count([&] { p->countsFrames = p->game(game); });
+            framesCounted = framesCounted || p->countsFrames;
+        }
+        if (framesCounted)
+            walkFrames(passes, rows, eventKey, game);
+    }
+}
+
+}  // namespace
+
 void StatsWalk::walk() {
     const std::vector<WalkPass*>& passes = passes_->walked;
-    auto counting = [&] {
-        return std::any_of(passes.begin(), passes.end(),
-                           [](const WalkPass* p) { return !p->failed(); });
-    };
+    for (WalkPass* p : passes)
+        p->count([&] { p->start(); });
     ReportRows rows;
-    EventFields event;
-    GameFields game;
-    FrameFields frame;
     try {
         rows.openEvents();
-        while (counting() && rows.nextEvent(event)) {
+        EventFields event;
+        while (anyCounting(passes) && rows.nextEvent(event)) {
             for (WalkPass* p : passes)
                 p->count([&] { p->event(event); });
-            const qint32 eventKey = Conv::toLong(event.sessionNum);
-            rows.openGames(eventKey);
-            while (rows.nextGame(game)) {
-                bool framesCounted = false;
-                for (WalkPass* p : passes) {
-                    p->countsFrames = false;
-                    p->count([&] { p->countsFrames = p->game(game); });
-                    framesCounted = framesCounted || p->countsFrames;
-                }
-                if (!framesCounted)
-                    continue;
-                try {
-                    rows.openFrames(eventKey, Conv::toInteger(game.gameNum));
-                    while (rows.nextFrame(frame))
-                        for (WalkPass* p : passes)
-                            if (p->countsFrames)
-                                p->count([&] { p->frame(frame); });
-                } catch (...) {
-                    for (WalkPass* p : passes)
-                        if (p->countsFrames)
-                            p->fail();
-                }
-            }
+            walkGames(passes, rows, Conv::toLong(event.sessionNum));
         }
     } catch (...) {
         // Every pass reads the events and their games.
