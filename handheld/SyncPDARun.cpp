@@ -43,16 +43,17 @@ void copyReplacing(const QString& from, const QString& to) {
         throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found: ") + to);
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
-    if (!QFile::copy(from, part)) {
-        QFile::remove(part);
-        throw AppError(75, QStringLiteral("Path/File access error: ") + to);
-    }
+    // The system's own reason (a full disk, a folder that cannot be written) is kept for the box.
     std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(part).toStdString(),
-                            QFile::encodeName(to).toStdString(), ec);
+    std::filesystem::copy_file(QFile::encodeName(from).toStdString(),
+                               QFile::encodeName(part).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec)
+        std::filesystem::rename(QFile::encodeName(part).toStdString(),
+                                QFile::encodeName(to).toStdString(), ec);
     if (ec) {
         QFile::remove(part);
-        throw AppError(75, QStringLiteral("Path/File access error: ") + to);
+        throw AppError::pathFileAccess(to, QString::fromLocal8Bit(ec.message()));
     }
 }
 
@@ -68,8 +69,9 @@ QString syncFile(const QString& name) {
 void deleteFile(const QString& path) {
     if (!QFileInfo::exists(path))
         throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found: ") + path);
-    if (!QFile::remove(path))
-        throw AppError(75, QStringLiteral("Path/File access error: ") + path);
+    QFile file(path);
+    if (!file.remove())
+        throw AppError::pathFileAccess(path, file.errorString());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -152,9 +153,20 @@ void frmHHSetup::buildControls() {
             drvHHDir_Change();
     });
     connect(dirHHDir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (!showing_)
+        if (!showing_) {
+            inSight_.clear();
             dirHHDir_Change();
+        }
     });
+    // The folders are read in the background and sorted as they come, which moves the shown
+    // folder out of sight; it is brought back until the user moves in the list himself.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, &frmHHSetup::keepFolderInSight);
+    connect(folders_, &QAbstractItemModel::layoutChanged, this, &frmHHSetup::keepFolderInSight);
+    connect(folders_, &QAbstractItemModel::rowsInserted, this, &frmHHSetup::keepFolderInSight);
+    connect(dirHHDir->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { inSight_.clear(); });
+    dirHHDir->installEventFilter(this);
+    dirHHDir->viewport()->installEventFilter(this);
     connect(txtHHDir, &QLineEdit::textChanged, this, &frmHHSetup::txtHHDir_Change);
     connect(cmdSaveChg, &QPushButton::clicked, this, &frmHHSetup::cmdSaveChg_Click);
     connect(cmdMain, &QPushButton::clicked, this, &frmHHSetup::cmdMain_Click);
@@ -210,6 +222,8 @@ void frmHHSetup::Form_Load() {
     }
     showing_ = false;
     showActive();
+    // Laid out only now that it shows.
+    keepFolderInSight();
 }
 
 void frmHHSetup::fillDriveList() {
@@ -252,13 +266,32 @@ void frmHHSetup::showFolder(const QString& folder) {
         const QModelIndex index = folders_->index(shown);
         if (index.isValid()) {
             dirHHDir->setCurrentIndex(index);
-            dirHHDir->scrollTo(index);
+            inSight_ = shown;
+            keepFolderInSight();
         }
     }
     showing_ = wasShowing;
 }
 
+bool frmHHSetup::eventFilter(QObject* watched, QEvent* event) {
+    // A click, a turn of the wheel or a key in the folder list: the user moves in it himself.
+    const QEvent::Type type = event->type();
+    if ((watched == dirHHDir || watched == dirHHDir->viewport()) &&
+        (type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::KeyPress))
+        inSight_.clear();
+    return Screen::eventFilter(watched, event);
+}
+
+void frmHHSetup::keepFolderInSight() {
+    if (inSight_.isEmpty())
+        return;
+    const QModelIndex index = folders_->index(inSight_);
+    if (index.isValid())
+        dirHHDir->scrollTo(index);
+}
+
 void frmHHSetup::openVolumeRoot() {
+    inSight_.clear();
     const QString root = drvHHDir->currentData().toString();
     if (root.isEmpty())
         return;

@@ -70,6 +70,9 @@ public:
     // The folder the folder list is open at (the chosen folder, or the volume's root).
     QString folderListPath() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
     void buildMenus();
@@ -80,6 +83,8 @@ private:
     void showFolder(const QString& folder);
     // Opens the folder list at the root of the volume chosen in the drive list.
     void openVolumeRoot();
+    // Scrolls the folder list to the folder it was opened at, while it is still to be followed.
+    void keepFolderInSight();
     void setSaveEnabled(bool enabled);
     // Refuses a folder name the configuration file cannot hold; true when it can be saved.
     bool folderCanBeStored(const QString& folder);
@@ -87,4 +92,7 @@ private:
     QFileSystemModel* folders_;
     // Set while the load step positions the lists, whose change handling must not run then.
     bool showing_ = false;
+    // The folder the list was opened at, kept in sight while the list reads its folders; empty
+    // once the user moves in the list or chooses another volume.
+    QString inSight_;
 };

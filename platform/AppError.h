@@ -9,6 +9,8 @@ constexpr int Overflow = 6;
 constexpr int TypeMismatch = 13;
 constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
+constexpr int DiskFull = 61;
+constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
 constexpr int InvalidUseOfNull = 94;
 constexpr int NoCurrentRecord = 3021;
@@ -38,6 +40,19 @@ public:
     // The user chose Cancel in an open or save dialog.
     static AppError dialogCancelled() {
         return {ErrNum::DialogCancelled, QStringLiteral("Cancel was selected.")};
+    }
+    // A file that cannot be found, reached, created, written or removed: the error's own words,
+    // the path, and the system's reason where it gives one.
+    static AppError fileError(int number, const QString& words, const QString& path,
+                              const QString& reason = QString()) {
+        QString text = words + QStringLiteral(": ") + path;
+        if (!reason.isEmpty() && reason != QLatin1String("Unknown error"))
+            text += QStringLiteral(" (") + reason + QLatin1Char(')');
+        return {number, text};
+    }
+    static AppError pathFileAccess(const QString& path, const QString& reason) {
+        return fileError(ErrNum::PathFileAccess, QStringLiteral("Path/File access error"), path,
+                         reason);
     }
     static AppError noCurrentRecord() {
         return {ErrNum::NoCurrentRecord,

@@ -1,11 +1,24 @@
 #include "platform/DataFolder.h"
 
+#include <unistd.h>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace {
 QString& overrideFolder() {
     static QString folder;
     return folder;
+}
+
+// The system's reason why the path does not allow the access, or nothing.
+std::optional<QString> refused(const QString& path, int access) {
+    if (::access(QFile::encodeName(path).constData(), access) == 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 }  // namespace
 
@@ -34,6 +47,21 @@ QString reportsFolder() {
     QString folder = file(QStringLiteral("Reports"));
     QDir().mkpath(folder);
     return folder;
+}
+
+QString accessProblem(const QString& file) {
+    const QFileInfo info(file);
+    const QString folder = info.absolutePath();
+    const bool exists = QFileInfo::exists(file);
+    if (exists)
+        if (auto why = refused(file, R_OK))
+            return QStringLiteral("The file cannot be read: %1.").arg(*why);
+    if (auto why = refused(folder, W_OK | X_OK))
+        return QStringLiteral("The folder %1 cannot be written: %2.").arg(folder, *why);
+    if (exists)
+        if (auto why = refused(file, W_OK))
+            return QStringLiteral("The file cannot be written: %1.").arg(*why);
+    return QString();
 }
 
 void setOverride(const QString& folder) {

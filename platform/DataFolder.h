@@ -13,6 +13,10 @@ bool ensureExists();
 // The folder "Reports" inside the data folder, where the report dialogs start; created when
 // missing (a folder that cannot be made is still returned, and the dialog then starts elsewhere).
 QString reportsFolder();
+// What keeps a file from being read and written where it lies, in the system's words: the file
+// cannot be read, its folder cannot be written (where the database keeps its journal beside
+// it) or is missing, or the file cannot be written. Empty when nothing of the kind is found.
+QString accessProblem(const QString& file);
 // Points the data folder elsewhere (tests); an empty path restores the default.
 void setOverride(const QString& folder);
 

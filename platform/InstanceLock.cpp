@@ -1,11 +1,24 @@
 #include "platform/InstanceLock.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
 
 namespace {
+
+// The file name of the program a process runs; empty when the system does not tell (another
+// user's process).
+QString programOf(qint64 pid) {
+    QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    // A program rebuilt or replaced while it runs.
+    program.remove(QStringLiteral(" (deleted)"));
+    return program.isEmpty() ? QString() : QFileInfo(program).fileName();
+}
 
 // True when the process runs (possibly under another user, who may not be signalled) and, where
 // the system tells, is the program that wrote the lock and not one that got its number since.
@@ -14,10 +27,10 @@ bool processRuns(qint64 pid, const QString& application) {
         return false;
     if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
         return false;
-    const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    const QString program = programOf(pid);
     if (program.isEmpty() || application.isEmpty())
         return true;
-    return QFileInfo(program).fileName() == application;
+    return program == application;
 }
 
 }  // namespace
@@ -30,6 +43,8 @@ InstanceLock::InstanceLock(const QString& lockPath)
 
 bool InstanceLock::acquire() {
     failure_.clear();
+    otherHost_.clear();
+    otherPid_ = 0;
     // Takes over a lock whose process no longer runs on this host.
     if (lock_->tryLock(0))
         return true;
@@ -57,8 +72,11 @@ bool InstanceLock::acquire() {
         return true;
     }
     // A lock taken on another machine (a shared home folder) cannot be tested: it holds.
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
+        otherHost_ = host;
+        otherPid_ = pid;
         return false;
+    }
     if (processRuns(pid, application))
         return false;
     failure_ = QStringLiteral(
@@ -66,4 +84,28 @@ bool InstanceLock::acquire() {
                    "cannot be removed.")
                    .arg(pid);
     return true;
+}
+
+std::optional<FileHolder> findFileHolder(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    // Any lock on any byte stands in the way of a writer: the question a writer would ask.
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0;
+    const bool asked = ::fcntl(fd, F_GETLK, &probe) == 0;
+    ::close(fd);
+    if (!asked || probe.l_type == F_UNLCK)
+        return std::nullopt;
+    FileHolder holder;
+    // A lock owned by an open file rather than a process names no process.
+    holder.pid = probe.l_pid > 0 ? probe.l_pid : 0;
+    if (holder.pid > 0)
+        holder.program = programOf(holder.pid);
+    holder.sameProgram = !holder.program.isEmpty() &&
+                         holder.program == programOf(QCoreApplication::applicationPid());
+    return holder;
 }

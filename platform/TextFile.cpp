@@ -66,10 +66,10 @@ void TextFile::open(const QString& path, Mode mode) {
         return;
     const QFileInfo info(path);
     if (mode == Mode::Input && !info.exists())
-        throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found"));
+        throw AppError::fileError(ErrNum::FileNotFound, QStringLiteral("File not found"), path);
     if (!info.dir().exists())
-        throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found"));
-    throw AppError(75, QStringLiteral("Path/File access error"));
+        throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"), path);
+    throw AppError::pathFileAccess(path, file_.errorString());
 }
 
 void TextFile::close() {
@@ -81,9 +81,11 @@ void TextFile::finish() {
     if (!file_.isOpen())
         return;
     const bool flushed = mode_ == Mode::Input || file_.flush();
+    const QString reason = file_.errorString();
     file_.close();
     if (!flushed)
-        throw AppError(61, QStringLiteral("Disk full"));
+        throw AppError::fileError(ErrNum::DiskFull, QStringLiteral("Disk full"), file_.fileName(),
+                                  reason);
 }
 
 namespace {

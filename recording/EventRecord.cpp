@@ -85,7 +85,8 @@ void EventRecord::Update_Event(const EventValues& v) {
     set("fldSeriesTot", lkp.SeriesTotal);
     set("fldSeriesAvg", lkp.SeriesAverage);
     set("fldGmsRecorded", lkp.GamesRecorded);
-    if (err.retry([&] { rsEvent.update(); }))
+    const bool stored = err.retry([&] { rsEvent.update(); });
+    if (stored)
         pendingNew_ = false;
     err.retry([&] {
         lkp.CurrentSessionNum =
@@ -98,8 +99,10 @@ void EventRecord::Update_Event(const EventValues& v) {
         lkp.GamesRecorded = games.recordCount();
     });
     set("fldGmsRecorded", lkp.GamesRecorded);
-    if (err.retry([&] { rsEvent.update(); }))
-        pendingNew_ = false;
+    // A row the database refused (a new key past the largest, say) would be refused again with
+    // the same box: it stays pending for the next save instead.
+    if (stored)
+        err.retry([&] { rsEvent.update(); });
     if (lkp.GamesRecorded > 0)
         Update_Series(lkp.CurrentSessionNum);
 }

@@ -35,6 +35,9 @@ void ListGrid::showRows() {
     for (int column : std::as_const(hidden_))
         setColumnHidden(column, true);
     resizeColumnsToContents();
+    // A grid always has a current row: the first, so that the commands act on it unclicked.
+    if (model_->rowCount() > 0)
+        selectRow(0);
 }
 
 std::optional<QString> ListGrid::highlightedText(int column) const {

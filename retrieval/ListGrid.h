@@ -21,7 +21,8 @@ public:
              std::initializer_list<Column> columns);
 
     void setDataControl(DataControl* control) { model_->setDataControl(control); }
-    // Shows the control's rows anew (after a refresh or a change of its rows).
+    // Shows the control's rows anew (after a refresh or a change of its rows), the first one
+    // highlighted.
     void showRows();
     // The text of a column of the highlighted row, or nothing when no row is highlighted.
     std::optional<QString> highlightedText(int column) const;

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
@@ -246,9 +248,10 @@ void Copy_Report_To_PDA(const QString& FileName) {
     }
     const QFileInfo source(FileName);
     if (!source.isFile())
-        throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found"));
+        throw AppError::fileError(ErrNum::FileNotFound, QStringLiteral("File not found"), FileName);
     if (!QFileInfo(lkp.HHSyncDir).isDir())
-        throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found"));
+        throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"),
+                                  lkp.HHSyncDir);
     const QString destination = QDir(lkp.HHSyncDir).filePath(source.fileName());
     const QFileInfo target(destination);
     if (target.exists()) {
@@ -256,9 +259,13 @@ void Copy_Report_To_PDA(const QString& FileName) {
         // removing the "old copy" would delete the report.
         if (target.canonicalFilePath() == source.canonicalFilePath())
             return;
-        if (!QFile::remove(destination))
-            throw AppError(75, QStringLiteral("Path/File access error"));
+        QFile old(destination);
+        if (!old.remove())
+            throw AppError::pathFileAccess(destination, old.errorString());
     }
-    if (!QFile::copy(source.absoluteFilePath(), destination))
-        throw AppError(75, QStringLiteral("Path/File access error"));
+    std::error_code ec;
+    std::filesystem::copy_file(QFile::encodeName(source.absoluteFilePath()).toStdString(),
+                               QFile::encodeName(destination).toStdString(), ec);
+    if (ec)
+        throw AppError::pathFileAccess(destination, QString::fromLocal8Bit(ec.message()));
 }

@@ -1,6 +1,7 @@
 #include "shell/LKP_Startup.h"
 
 #include <QDate>
+#include <QSysInfo>
 
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
@@ -38,6 +39,46 @@ void prepareConfig() {
     write([] { Write_Config(); });
 }
 
+void alreadyRunning(const QString& text) {
+    msgBox(text, MsgButtons::OK, MsgIcon::None, QStringLiteral("Already Running"));
+}
+
+// A lock written on another computer cannot be tested from here: it may be a copy running there
+// on a shared folder, or a crash left it before this computer's name changed.
+void sayAlreadyRunning(const InstanceLock& instance) {
+    QString text = QStringLiteral("Lanekeep is already running.");
+    if (!instance.otherHost().isEmpty())
+        text += QStringLiteral(
+                    "\nThe lock file\n%1\nsays so for process %2 on the computer \"%3\"; "
+                    "this one is \"%4\".\nIf no copy of Lanekeep runs there (or this "
+                    "computer's name has changed since), the lock file can be removed; then "
+                    "start Lanekeep again.")
+                    .arg(instance.path())
+                    .arg(instance.otherPid())
+                    .arg(instance.otherHost(), QSysInfo::machineHostName());
+    alreadyRunning(text);
+}
+
+void sayDatabaseHeld(const FileHolder& holder) {
+    if (holder.sameProgram) {
+        alreadyRunning(QStringLiteral("Lanekeep is already running.\n"
+                                      "It holds the database file %1 (process %2).")
+                           .arg(Database::path())
+                           .arg(holder.pid));
+        return;
+    }
+    const QString who = holder.pid == 0 ? QStringLiteral("Another program")
+                        : holder.program.isEmpty()
+                            ? QStringLiteral("Another program (process %1)").arg(holder.pid)
+                            : QStringLiteral("Another program, %1 (process %2),")
+                                  .arg(holder.program)
+                                  .arg(holder.pid);
+    msgBox(QStringLiteral("%1 holds the database file:\n%2\n"
+                          "Lanekeep ends. Close that program, then start Lanekeep again.")
+               .arg(who, Database::path()),
+           MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Database File"));
+}
+
 }  // namespace
 
 bool Main() {
@@ -51,8 +92,25 @@ bool Main(InstanceLock& instance) {
     lkp.HHType.clear();
     lkp.HHSyncDir.clear();
     if (!instance.acquire()) {
-        msgBox(QStringLiteral("Lanekeep is already running."), MsgButtons::OK, MsgIcon::None,
-               QStringLiteral("Already Running"));
+        sayAlreadyRunning(instance);
+        return false;
+    }
+    // The lock cannot keep a second copy out when it cannot be taken (a folder in its place, a
+    // folder that cannot be written): the database itself, held by the copy that runs, does.
+    if (!Database::isOpen()) {
+        if (const auto holder = findFileHolder(Database::path())) {
+            sayDatabaseHeld(*holder);
+            return false;
+        }
+    }
+    lkp.TodayDate = QDate::currentDate();
+    // The database file is tested before any screen can touch it, and before the configuration
+    // file beside it: a file that is damaged or cannot be opened ends the program with one box,
+    // unchanged; one that can be read but not written is named once, here, and the program
+    // goes on to show what it holds.
+    const Database::FileState file = DB_TestFile(FileTestAt::StartUp);
+    if (file == Database::FileState::Damaged || file == Database::FileState::Unreadable) {
+        Database::close();
         return false;
     }
     // A lock that cannot be taken must not keep the user out: said once, and start-up goes on.
@@ -61,17 +119,8 @@ bool Main(InstanceLock& instance) {
                               "Lanekeep goes on; do not start it a second time meanwhile.")
                    .arg(instance.path(), instance.failure()),
                MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Lock File"));
-    lkp.TodayDate = QDate::currentDate();
     prepareConfig();
-    // The database file is tested before any screen can touch it: a damaged or foreign file
-    // ends the program with one box and unchanged; a file that cannot be opened or written is
-    // named once, here, rather than in a box at every save.
-    const Database::FileState file = DB_TestFile(FileTestAt::StartUp);
-    if (file == Database::FileState::Damaged) {
-        Database::close();
-        return false;
-    }
-    // A check could change nothing in a file that cannot be opened or written: not offered.
+    // A check could change nothing in a file that cannot be written: not offered.
     if (file == Database::FileState::Sound) {
         const int answer = msgBox(QStringLiteral("Check database consistency?\n"
                                                  "This could take a few minutes, depending on the "

@@ -293,28 +293,30 @@ QString oneLine(const QString& text) {
 void showFileFault(FileTestAt when, const Database::FileCheck& file) {
     QString fault = fileFault(file.state);
     fault[0] = fault[0].toUpper();
-    QString text = fault + QStringLiteral(":\n") + Database::path() + QLatin1Char('\n') +
-                   file.detail + QLatin1Char('\n');
     const bool damaged = file.state == Database::FileState::Damaged;
+    QString text = fault + QStringLiteral(":\n") + Database::path() + QLatin1Char('\n');
+    // The engine's words seldom say which permission or folder is at fault.
+    const QString access = damaged ? QString() : DataFolder::accessProblem(Database::path());
+    if (!access.isEmpty())
+        text += access + QLatin1Char('\n');
+    text += file.detail + QLatin1Char('\n');
+    // At start-up only a file that can be read lets the program go on.
+    const bool ends = when == FileTestAt::StartUp && file.state != Database::FileState::ReadOnly;
     if (when == FileTestAt::Check)
         text += QStringLiteral(
             "The database check was not run, and nothing in the file was "
             "changed.");
-    else if (damaged)
+    else if (ends)
         text += QStringLiteral("Lanekeep ends without changing anything in the file.");
-    else if (file.state == Database::FileState::ReadOnly)
+    else
         text += QStringLiteral(
             "Lanekeep goes on, but nothing entered can be stored until the "
             "file can be written.");
-    else
-        text += QStringLiteral(
-            "Lanekeep goes on, but no record can be shown or stored until "
-            "the file and its folder can be read and written.");
     if (damaged)
         text += QStringLiteral(
             "\nKeep a copy of the file as it is now before anything else is "
             "done with it.");
-    msgBox(text, MsgButtons::OK, damaged ? MsgIcon::Critical : MsgIcon::Exclamation,
+    msgBox(text, MsgButtons::OK, ends || damaged ? MsgIcon::Critical : MsgIcon::Exclamation,
            damaged ? QStringLiteral("Database Damaged") : QStringLiteral("Database File"));
 }
 

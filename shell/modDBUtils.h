@@ -25,9 +25,10 @@ void Write_DB_Log(const QString& line, TextFile& fileNum);
 void DB_Stats();
 
 // Tests the database file without changing it (Database::checkFile). When it is not sound one
-// box says what is wrong, the file's path, and what follows: at start-up that the program ends
-// (a damaged file) or goes on, before a check that the check was not run; a damaged file's box
-// also asks for a copy of the file to be kept.
+// box says what is wrong, the file's path, why where the system tells (a folder or file that
+// cannot be read or written), and what follows: at start-up that the program ends (a file that
+// is damaged or cannot be opened) or goes on (one that can be read but not written), before a
+// check that the check was not run; a damaged file's box also asks for a copy to be kept.
 enum class FileTestAt { StartUp, Check };
 Database::FileState DB_TestFile(FileTestAt when);
 

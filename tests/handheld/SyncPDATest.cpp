@@ -410,6 +410,22 @@ TEST_F(SyncPDATest, AMissingExportFailsThePreparationAndCreatesTheFoldersFirst) 
     expectMainMenuAlone();
 }
 
+// A work copy that cannot be written (a folder in its place) names the file and the system's
+// reason, under the error number and module line of the preparation.
+TEST_F(SyncPDATest, AWorkCopyThatCannotBeWrittenNamesItsPathAndWhy) {
+    pocketPC();
+    ASSERT_TRUE(QDir().mkpath(work("tblGame.tmp/inside")));
+    frmSyncPDA* screen = openScreen();
+    expectStart(false);
+    dialogs_->expectBox(QStringLiteral("Database Error"));
+    screen->cmdAddPDA->click();
+
+    expectErrorBox("Error Number: 75\nError: Path/File access error: " + work("tblGame.tmp") +
+                   " (Is a directory)\nModule: Sync PDA, Prep_Files.");
+    EXPECT_FALSE(QFileInfo::exists(work("tblGame.tmp.part")));
+    expectMainMenuAlone();
+}
+
 TEST_F(SyncPDATest, AMasterLogThatCannotBeOpenedEndsTheRunBeforeAnyQuestion) {
     writeBytes(SyncPDARun::workFolder(), "a file where the folder belongs");
     frmSyncPDA* screen = openScreen();

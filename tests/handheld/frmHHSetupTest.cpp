@@ -1,8 +1,11 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "LanekeepTest.h"
 #include "handheld/frmHHSetup.h"
@@ -221,6 +224,45 @@ TEST_F(frmHHSetupTest, ConfiguredFolderIsShownInTheListsOrTheNearestFolderAboveI
         Return_To_Main_Menu();
         processEvents();
     }
+}
+
+// The configured folder lies below eighty others: once the folders are read, the list shows it,
+// not only selects it somewhere out of sight.
+TEST_F(frmHHSetupTest, FolderListScrollsToTheConfiguredFolder) {
+    for (int i = 0; i < 80; ++i)
+        ASSERT_TRUE(QDir(root_).mkpath(QStringLiteral("Archive %1").arg(i, 2, 10, QChar('0'))));
+    ASSERT_TRUE(QDir(root_).mkpath("Zeta/Sync"));
+    configure("Palm", in("Zeta/Sync"));
+    frmHHSetup* f = open();
+    ASSERT_TRUE(f && f->isVisible());
+    auto* model = static_cast<QFileSystemModel*>(f->dirHHDir->model());
+    const QModelIndex root = model->index(root_);
+    QElapsedTimer clock;
+    clock.start();
+    // The list reads folders in the background and sorts them as they come.
+    while (model->rowCount(root) < 83 && clock.elapsed() < 10000)
+        processEvents();
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(10);
+        processEvents();
+    }
+    ASSERT_EQ(model->rowCount(root), 83);
+    const QModelIndex sync = model->index(in("Zeta/Sync"));
+    EXPECT_EQ(f->dirHHDir->currentIndex(), sync);
+    EXPECT_TRUE(f->dirHHDir->viewport()->rect().contains(f->dirHHDir->visualRect(sync)))
+        << "the folder lies at " << f->dirHHDir->visualRect(sync).y() << ", the list shows 0 to "
+        << f->dirHHDir->viewport()->height();
+
+    // Once the user scrolls, the list stays where he put it while more folders are read.
+    QScrollBar* bar = f->dirHHDir->verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    const QModelIndex palm = model->index(in("Palm"));
+    f->dirHHDir->expand(palm);
+    clock.restart();
+    while (model->rowCount(palm) < 2 && clock.elapsed() < 10000)
+        processEvents();
+    ASSERT_EQ(model->rowCount(palm), 2);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(frmHHSetupTest, ChoosingAVolumeOpensItsRootAndChoosingAFolderFillsTheBox) {

@@ -1,7 +1,11 @@
 // Text files as reports and logs are written and read: Windows-1252, CR LF.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "LanekeepTest.h"
+#include "Unprivileged.h"
 #include "platform/AppError.h"
 #include "platform/TextFile.h"
 
@@ -90,6 +94,46 @@ TEST_F(TextFileTest, MissingFilesAndFoldersRaiseTheirErrors) {
     log.close();
     TextFile in(dataFile("log.txt"), TextFile::Mode::Input);
     EXPECT_EQ(errorNumberOf([&] { in.writeLine("x"); }), 54);
+}
+
+// A file that cannot be made or finished names itself and the system's reason: a folder in its
+// place, a folder the user cannot write, a disk that is full when the file's end is written.
+TEST_F(TextFileTest, FilesThatCannotBeWrittenNameThePathAndTheReason) {
+    QTemporaryDir shared;
+    ASSERT_TRUE(QFile::setPermissions(
+        shared.path(), QFile::permissions(shared.path()) | QFile::ExeOther | QFile::ReadOther));
+    const QString locked = shared.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(
+        locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    const QString folder = dataFile("Reports");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto failure = [](const QString& path, TextFile::Mode mode) {
+        try {
+            TextFile f(path, mode);
+            f.writeLine(QStringLiteral("x"));
+            f.finish();
+        } catch (const AppError& e) {
+            return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        return QString();
+    };
+    EXPECT_EQ(failure(folder, TextFile::Mode::Output),
+              "75 Path/File access error: " + folder + " (Is a directory)");
+    {
+        Unprivileged user;
+        EXPECT_EQ(failure(locked + "/report.txt", TextFile::Mode::Append),
+                  "75 Path/File access error: " + locked + "/report.txt (Permission denied)");
+    }
+    if (QFileInfo::exists("/dev/full")) {
+        EXPECT_EQ(failure("/dev/full", TextFile::Mode::Output),
+                  "61 Disk full: /dev/full (No space left on device)");
+    }
+    EXPECT_EQ(failure(dataFile("none.txt"), TextFile::Mode::Input),
+              "53 File not found: " + dataFile("none.txt"));
+    EXPECT_EQ(failure(dataFile("no/such/x.txt"), TextFile::Mode::Output),
+              "76 Path not found: " + dataFile("no/such/x.txt"));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }  // namespace

@@ -377,6 +377,28 @@ TEST_F(EventScreenTest, NextEventAfterARefusedSaveBeginsAfreshWithNothingStored)
     EXPECT_EQ(eventCount(), 1);
 }
 
+// A new event whose key would pass the largest key: one Overflow box, nothing stored, and the
+// event stays pending, so a later save once keys are free again stores it once.
+TEST_F(EventScreenTest, RefusedSaveAtTheKeyLimitShowsOneOverflowBox) {
+    sql("INSERT INTO tblEventInfo (fldSessionNum, fldEventName) VALUES (2147483647, 'Last')");
+    sql("DELETE FROM tblEventInfo");
+    frmEvent* f = openEvent(EntryModes::Add);
+    f->txtEvent->setText("One too many");
+    dialogs_->expectBox("Save Event", MsgAnswer::Yes)
+        .expectBox("Database Error", MsgAnswer::OK,
+                   "Error Number: 6\nError: Overflow\nModule: Event Information, Update_Event.")
+        .expectBox("Add New Event", MsgAnswer::No);
+    f->cmdNextEvent->click();
+    EXPECT_EQ(dialogs_->titles().join('|'), "Save Event|Database Error|Add New Event");
+    EXPECT_EQ(eventCount(), 0);
+
+    sql("UPDATE sqlite_sequence SET seq = 10 WHERE name = 'tblEventInfo'");
+    saveAndStay(f);
+    EXPECT_EQ(eventCount(), 1);
+    EXPECT_EQ(lkp.CurrentSessionNum, 11);
+    EXPECT_EQ(eventRow(11)["fldEventName"].toString(), "One too many");
+}
+
 TEST_F(EventScreenTest, ResetFormClearsANewEventButKeepsTheCentre) {
     frmEvent* f = openEvent(EntryModes::Add);
     f->txtEvent->setText("Half done");

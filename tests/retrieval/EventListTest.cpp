@@ -5,6 +5,7 @@
 #include "../recording/RecordingTestSupport.h"
 #include "ListTestSupport.h"
 #include "platform/DataFolder.h"
+#include "platform/TextFile.h"
 #include "recording/frmEvent.h"
 #include "retrieval/frmEventList.h"
 
@@ -255,12 +256,47 @@ TEST_F(EventListTest, RetrieveOpensTheHighlightedEventAndTheListComesBackUnchang
     EXPECT_FALSE(ev->cmdReset->isEnabled());
 }
 
+// A list that loads has its first row highlighted, as a grid always has a current row: Delete,
+// Retrieve and the report act on it without a click.
+TEST_F(EventListTest, CommandsActOnTheFirstRowWithoutAClick) {
+    threeEvents();
+    frmEventList* f = openEditList(3);
+    EXPECT_EQ(f->dgdEventList->currentIndex().row(), 0);
+    dialogs_->expectBox("Confirm - Delete Record", MsgAnswer::No, "City Classic bowled on 1/7/2006")
+        .expectBox("Record Not Deleted");
+    f->cmdDelRecord->click();
+    f->cmdGetRecord->click();
+    auto* ev = Screens::find<frmEvent>(QStringLiteral("frmEvent"));
+    ASSERT_NE(ev, nullptr);
+    EXPECT_TRUE(ev->isVisible());
+    EXPECT_EQ(lkp.CurrentSessionNum, classic);
+    EXPECT_EQ(ev->txtEvent->text(), "City Classic");
+
+    Screens::unloadAll();
+    processEvents();
+    dialogs_->clear();
+    searchFound("frmSearchEvents", "SELECT * FROM tblEventInfo ORDER BY fldDateBowled");
+    dialogs_->expectBox("Lanekeep - Search Results");
+    f = static_cast<frmEventList*>(Screens::show(QStringLiteral("frmEventList")));
+    f->optRpType[1]->click();
+    const QString path = QDir(DataFolder::reportsFolder()).filePath("Lanekeep - Summary Report");
+    dialogs_->expectFile(path).expectBox("Report Complete");
+    f->cmdGetRecord->click();
+    EXPECT_EQ(dialogs_->pending(), 0);
+    EXPECT_EQ(lkp.CurrentSessionNum, early);
+    const QStringList lines = TextFile::readAllLines(path);
+    EXPECT_TRUE(lines.contains("Event: Tuesday Mixed"));
+    EXPECT_TRUE(lines.contains("Event Date: 12/15/2005"));
+}
+
 TEST_F(EventListTest, RetrieveAndDeleteWithNothingHighlightedChangeNothing) {
     for (int events : {3, 0}) {
         SCOPED_TRACE(events);
         if (events)
             threeEvents();
         frmEventList* f = openEditList(events);
+        // The user takes the highlight off the first row (a Ctrl+click on it).
+        f->dgdEventList->clearSelection();
         const qint32 before = lkp.CurrentSessionNum;
         dialogs_->expectBox("Nothing to Retrieve", MsgAnswer::OK, "nothing to retrieve")
             .expectBox("Nothing to Delete", MsgAnswer::OK, "nothing to delete");

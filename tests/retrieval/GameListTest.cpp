@@ -116,7 +116,9 @@ TEST_F(GameListTest, ExampleGameReportIsWrittenLineByLine) {
     dialogs_->expectBox("Report Ready", MsgAnswer::OK,
                         "The game report is ready.\nLocation: " + path);
     expectListMessage(2);
-    retrieve(f, 0);
+    // The first game is highlighted as the list loads: Retrieve needs no click in the grid.
+    f->cmdGetRecord->click();
+    processEvents();
     EXPECT_EQ(dialogs_->pending(), 0);
     const FileDialogRequest& request = dialogs_->shown().front().file;
     EXPECT_EQ(request.kind, FileDialogKind::Save);
@@ -130,6 +132,7 @@ TEST_F(GameListTest, ExampleGameReportIsWrittenLineByLine) {
     ASSERT_NE(list(), nullptr);
     EXPECT_NE(list(), f);
     EXPECT_TRUE(list()->isVisible());
+    EXPECT_EQ(list()->dgdEventList->selectionModel()->selectedRows().first().row(), 0);
     EXPECT_EQ(dialogs_->messages().front().icon, MsgIcon::None);
 }
 
@@ -271,6 +274,8 @@ TEST_F(GameListTest, FileThatCannotBeCreatedEndsTheReportWithOneBox) {
 TEST_F(GameListTest, RetrieveWithNothingHighlightedWritesNothing) {
     leagueNight();
     frmGameList* f = openList(2);
+    // The user takes the highlight off the first row (a Ctrl+click on it).
+    f->dgdEventList->clearSelection();
     dialogs_->clear();
     dialogs_->expectBox("Nothing to Retrieve", MsgAnswer::OK, "nothing to retrieve");
     f->cmdGetRecord->click();

@@ -2,8 +2,10 @@
 // handheld synchronisation folder.
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "ReportTestSupport.h"
+#include "Unprivileged.h"
 #include "shell/LKP_Globals.h"
 
 namespace {
@@ -113,7 +115,56 @@ TEST_F(ReportWriterTest, AReportWhoseEndCannotBeWrittenIsNoFinishedReport) {
     EXPECT_FALSE(
         Write_Report("Statistics", "All Events", "", 0, QDate(), QDate(), "/dev/full", true));
     EXPECT_EQ(dialogs_->shown().size(), 1u);
+    EXPECT_TRUE(dialogs_->messages()[0].text.startsWith(
+        "Error Number: 61\nError: Disk full: /dev/full (No space left on device)\n"));
     EXPECT_TRUE(QDir(lkp.HHSyncDir).isEmpty());
+}
+
+// A report, or its copy for the handheld, that cannot be written: the box names the file and
+// the system's reason, under the error number and module line of the writer.
+TEST_F(ReportWriterTest, AReportThatCannotBeWrittenNamesItsPathAndWhy) {
+    ReportFixture::fillSample();
+    QTemporaryDir shared;
+    // Open to every user, but for the folder that is not.
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFile::permissions(shared.path()) |
+                                                         QFile::ReadOther | QFile::WriteOther |
+                                                         QFile::ExeOther));
+    const QString locked = shared.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(locked, readOnly));
+    const QString folder = shared.filePath("Reports");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copyable = shared.filePath("report.txt");
+    struct Case {
+        QString path;
+        QString syncFolder;
+        QString error;
+    };
+    const Case cases[] = {
+        {folder, syncFolder(), "Path/File access error: " + folder + " (Is a directory)"},
+        {locked + "/report.txt", syncFolder(),
+         "Path/File access error: " + locked + "/report.txt (Permission denied)"},
+        {copyable, locked, "Path/File access error: " + locked + "/report.txt (Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        lkp.HHType = "Palm";
+        lkp.HHSyncDir = c.syncFolder;
+        dialogs_->clear();
+        dialogs_->expectBox("Database Error");
+        {
+            Unprivileged user;
+            EXPECT_FALSE(
+                Write_Report("Statistics", "All Events", "", 0, QDate(), QDate(), c.path, true));
+        }
+        ASSERT_EQ(dialogs_->messages().size(), 1u);
+        EXPECT_EQ(dialogs_->messages()[0].text,
+                  "Error Number: 75\nError: " + c.error +
+                      "\nModule: LKP Reports, Write_Report.\nIf this persists, please send "
+                      "email to support@lanekeep.org with this error information.");
+    }
+    QFile::setPermissions(locked, readOnly | QFile::WriteOwner);
 }
 
 TEST_F(ReportWriterTest, AnEventDeletedMeanwhileEndsTheReportAfterItsFifthLine) {

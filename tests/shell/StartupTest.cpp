@@ -1,8 +1,14 @@
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include "LanekeepTest.h"
@@ -35,6 +41,65 @@ public:
 
 private:
     QString configPath_;
+};
+
+// The program's start-up in a process of its own (tests/helpers/startup_child): what it printed
+// for each box, and whether it ended or runs on. One that runs holds its lock and database
+// until it is stopped.
+class StartupChild {
+public:
+    ~StartupChild() { stop(); }
+    // As another user, when given: the user "nobody" of a test run by the superuser, who
+    // writes into read-only folders.
+    void start(const QString& dataFolder, bool asNobody = false) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (asNobody) {
+            const passwd* nobody = ::getpwnam("nobody");
+            ASSERT_NE(nobody, nullptr);
+            const uid_t uid = nobody->pw_uid;
+            const gid_t gid = nobody->pw_gid;
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            process_.setChildProcessModifier([uid, gid] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(126);
+            });
+        }
+        process_.setProcessEnvironment(env);
+        process_.start(QStringLiteral(LANEKEEP_STARTUP_CHILD), {dataFolder});
+        ASSERT_TRUE(process_.waitForStarted(10000));
+    }
+    // The boxes it showed, one line each ("box", title, text with "|" for line breaks), up
+    // to and with "ended" or "running" and the number of events it reads.
+    QStringList lines() {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            while (process_.canReadLine()) {
+                lines_ << QString::fromUtf8(process_.readLine()).chopped(1);
+                if (lines_.last() == "ended" || lines_.last().startsWith("running"))
+                    return lines_;
+            }
+            if (!process_.waitForReadyRead(1000) && process_.state() == QProcess::NotRunning)
+                break;
+        }
+        ADD_FAILURE() << "start-up neither ended nor ran: "
+                      << qPrintable(process_.readAllStandardError());
+        return lines_;
+    }
+    qint64 pid() const { return process_.processId(); }
+    void stop() {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+        process_.waitForFinished(10000);
+    }
+
+private:
+    QProcess process_;
+    QStringList lines_;
 };
 
 class StartupTest : public LanekeepTest {
@@ -169,28 +234,40 @@ TEST_F(StartupTest, SecondStartShowsOnlyAlreadyRunningAndTouchesNothing) {
 }
 
 TEST_F(StartupTest, ConfigurationThatCannotBeWrittenIsNamedAndStartUpGoesOn) {
-    // A data folder below a plain file can never be created.
+    // The configuration file's name leads into a folder below a plain file, which can never be
+    // made; the database beside it is sound.
+    const QString blocker = locks_.filePath(QStringLiteral("not-a-folder"));
+    writeBytes(blocker, "x");
+    ASSERT_TRUE(QFile::link(blocker + QStringLiteral("/lnkpcfg.conf"), configPath()));
+    dialogs_->expectBox(QStringLiteral("Configuration File"), MsgAnswer::OK, configPath());
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock instance(lockPath());
+    EXPECT_TRUE(Main(instance));
+    EXPECT_TRUE(dialogs_->messages()[0].text.contains("could not be written"));
+    EXPECT_EQ(lkp.HHType, "");
+    EXPECT_EQ(lkp.HHSyncDir, "");
+    expectMainMenuShown();
+}
+
+// A data folder that cannot be made: neither lock, nor configuration, nor database can be kept
+// there. One box names the database file and why, and the program ends.
+TEST_F(StartupTest, DataFolderThatCannotBeMadeEndsWithOneBoxNamingTheFile) {
     const QString blocker = locks_.filePath(QStringLiteral("not-a-folder"));
     writeBytes(blocker, "x");
     Database::close();
     DataFolder::setOverride(blocker + QStringLiteral("/Lanekeep"));
-    // Nor can the lock be made there; no other instance can hold one either, so start-up goes
-    // on after saying so.
-    dialogs_->expectBox(QStringLiteral("Lock File"), MsgAnswer::OK,
-                        blocker + QStringLiteral("/Lanekeep/lanekeep.lock"));
-    dialogs_->expectBox(QStringLiteral("Configuration File"), MsgAnswer::OK,
-                        blocker + QStringLiteral("/Lanekeep/lnkpcfg.conf"));
-    // The database cannot be made either: said once, before any screen opens.
-    dialogs_->expectBox(QStringLiteral("Database File"), MsgAnswer::OK,
-                        blocker + QStringLiteral("/Lanekeep/Lanekeep_DB.sqlite"));
-    // A check could change nothing: it is not offered.
+    const QString db = blocker + QStringLiteral("/Lanekeep/Lanekeep_DB.sqlite");
+    dialogs_->expectBox(QStringLiteral("Database File"), MsgAnswer::OK, db);
     InstanceLock instance(DataFolder::file(QStringLiteral("lanekeep.lock")));
-    EXPECT_TRUE(Main(instance));
-    EXPECT_TRUE(dialogs_->messages()[1].text.contains("could not be written"));
-    EXPECT_TRUE(dialogs_->messages()[2].text.contains("cannot be opened"));
-    EXPECT_EQ(lkp.HHType, "");
-    EXPECT_EQ(lkp.HHSyncDir, "");
-    expectMainMenuShown();
+    EXPECT_FALSE(Main(instance));
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    const MessageBoxRequest box = dialogs_->messages()[0];
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+    EXPECT_TRUE(box.text.contains("cannot be opened")) << qPrintable(box.text);
+    EXPECT_TRUE(box.text.contains("Not a directory")) << qPrintable(box.text);
+    EXPECT_TRUE(box.text.endsWith("Lanekeep ends without changing anything in the file."));
+    EXPECT_FALSE(Database::isOpen());
+    EXPECT_TRUE(Screens::loaded().isEmpty());
 }
 
 TEST_F(StartupTest, ConfigurationThatCannotBeReadIsNamedAndLeftAsItIs) {
@@ -261,25 +338,148 @@ TEST_F(StartupTest, LockThatIsAFolderIsNamedAndStartUpGoesOn) {
     expectMainMenuShown();
 }
 
-// A data folder the user cannot write to, with 200 events: one box at start-up, not one per event.
-TEST_F(StartupTest, ReadOnlyDataFolderIsSaidOnce) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
-    addEventsWithGames(200);
+// A data folder the user may read but not write, as another user's folder is: the database
+// cannot be used, and start-up says so in one box naming the file and why, then ends, leaving
+// the folder as it was. With or without a configuration file, which is never reached.
+TEST_F(StartupTest, ReadOnlyDataFolderIsSaidOnceAndTheProgramEnds) {
+    for (const bool config : {true, false}) {
+        SCOPED_TRACE(config ? "configuration file present" : "no configuration file");
+        addEventsWithGames(3);
+        Database::close();
+        if (config)
+            writeBytes(configPath(), fileBytes(testDataFile("shell/lnkpcfg-empty.conf")));
+        const QString folder = DataFolder::path();
+        const QString db = dataFile(QString::fromLatin1(DataFolder::DatabaseFileName));
+        const QByteArray before = fileBytes(db);
+        const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries);
+        const auto permissions = QFile::permissions(folder);
+        // The superuser writes anywhere: the start-up then runs as nobody, who may read here.
+        const bool superuser = ::geteuid() == 0;
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
+                                                      QFile::ReadGroup | QFile::ExeGroup |
+                                                      QFile::ReadOther | QFile::ExeOther));
+        StartupChild child;
+        child.start(folder, superuser);
+        const QStringList lines = child.lines();
+        QFile::setPermissions(folder, permissions);
+
+        ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+        const QStringList box = lines[0].split('\t');
+        ASSERT_EQ(box.size(), 3);
+        EXPECT_EQ(box[0], "box");
+        EXPECT_EQ(box[1], "Database File");
+        EXPECT_TRUE(box[2].startsWith("The database file cannot be opened:|" + db + "|"))
+            << qPrintable(box[2]);
+        EXPECT_TRUE(
+            box[2].contains("The folder " + folder + " cannot be written: Permission denied."))
+            << qPrintable(box[2]);
+        EXPECT_TRUE(box[2].endsWith("Lanekeep ends without changing anything in the file."));
+        EXPECT_EQ(lines[1], "ended");
+        EXPECT_EQ(fileBytes(db), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries), filesBefore);
+
+        QFile::remove(db);
+        QFile::remove(configPath());
+        Database::open(db);
+    }
+}
+
+// A folder where the lock file goes keeps the lock from protecting anything: the first copy
+// says so and runs with its database; the second finds the database held by the first, says
+// that Lanekeep is already running, and ends. Once the first has ended, a copy runs again.
+TEST_F(StartupTest, SecondCopyFindingTheDatabaseHeldSaysSoAndEnds) {
+    addEventsWithGames(3);
     Database::close();
-    writeBytes(configPath(), fileBytes(testDataFile("shell/lnkpcfg-empty.conf")));
     const QString folder = DataFolder::path();
-    const auto permissions = QFile::permissions(folder);
-    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    dialogs_->expectBox(QStringLiteral("Database File"), MsgAnswer::OK,
-                        dataFile(QString::fromLatin1(DataFolder::DatabaseFileName)));
-    InstanceLock instance(lockPath());
-    EXPECT_TRUE(Main(instance));
-    EXPECT_EQ(dialogs_->messages().size(), 1u);
-    expectMainMenuShown();
-    Screens::reset();
+    const QString lock = dataFile(QStringLiteral("lanekeep.lock"));
+    ASSERT_TRUE(QDir().mkpath(lock));
+    const QString db = dataFile(QString::fromLatin1(DataFolder::DatabaseFileName));
+
+    StartupChild first;
+    first.start(folder);
+    QStringList lines = first.lines();
+    ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines[0].startsWith("box\tLock File\t")) << qPrintable(lines[0]);
+    EXPECT_TRUE(lines[1].startsWith("box\tDatabase Check\t")) << qPrintable(lines[1]);
+    EXPECT_EQ(lines[2], "running\t3");
+
+    StartupChild second;
+    second.start(folder);
+    EXPECT_EQ(second.lines(),
+              (QStringList{QStringLiteral("box\tAlready Running\tLanekeep is already running.|"
+                                          "It holds the database file %1 (process %2).")
+                               .arg(db)
+                               .arg(first.pid()),
+                           "ended"}));
+
+    first.stop();
+    StartupChild third;
+    third.start(folder);
+    lines = third.lines();
+    ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines[2], "running\t3");
+}
+
+// Another program holding the database file is named, and the program ends without touching it.
+TEST_F(StartupTest, DatabaseHeldByAnotherProgramIsNamedAndTheProgramEnds) {
     Database::close();
-    QFile::setPermissions(folder, permissions);
+    const QString db = dataFile(QString::fromLatin1(DataFolder::DatabaseFileName));
+    QProcess writer;
+    writer.start(QStringLiteral(LANEKEEP_CRASH_WRITER), {db, QStringLiteral("10000000")});
+    ASSERT_TRUE(writer.waitForStarted(10000));
+    // Its first row is stored: from then on it holds the file.
+    ASSERT_TRUE(writer.waitForReadyRead(30000));
+
+    dialogs_->expectBox(QStringLiteral("Database File"), MsgAnswer::OK, db);
+    InstanceLock instance(lockPath());
+    EXPECT_FALSE(Main(instance));
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    EXPECT_TRUE(dialogs_->messages()[0].text.startsWith(
+        QStringLiteral("Another program, crash_writer (process %1), holds the database file:\n")
+            .arg(writer.processId())))
+        << qPrintable(dialogs_->messages()[0].text);
+    EXPECT_FALSE(Database::isOpen());
+    EXPECT_TRUE(Screens::loaded().isEmpty());
+    writer.kill();
+    writer.waitForFinished(10000);
+}
+
+// A lock written on another computer cannot be tested from here: the box names the lock file
+// and when it may be removed. A lock of this computer whose process is gone is removed.
+TEST_F(StartupTest, LockOfAnotherComputerIsNamedAndOneOfNoProcessHereIsRemoved) {
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    ASSERT_TRUE(gone.waitForStarted(10000));
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished(10000));
+    const QByteArray application =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+
+    writeBytes(lockPath(), QByteArray::number(deadPid) + "\n" + application + "\nbowling-den\n");
+    dialogs_->expectBox(QStringLiteral("Already Running"));
+    InstanceLock refused(lockPath());
+    EXPECT_FALSE(Main(refused));
+    ASSERT_EQ(dialogs_->messages().size(), 1u);
+    EXPECT_EQ(dialogs_->messages()[0].text,
+              QStringLiteral("Lanekeep is already running.\nThe lock file\n%1\nsays so for "
+                             "process %2 on the computer \"bowling-den\"; this one is \"%3\".\n"
+                             "If no copy of Lanekeep runs there (or this computer's name has "
+                             "changed since), the lock file can be removed; then start Lanekeep "
+                             "again.")
+                  .arg(lockPath())
+                  .arg(deadPid)
+                  .arg(QSysInfo::machineHostName()));
+    EXPECT_TRUE(QFileInfo::exists(lockPath()));
+    EXPECT_TRUE(Screens::loaded().isEmpty());
+
+    dialogs_->clear();
+    writeBytes(lockPath(), QByteArray::number(deadPid) + "\n" + application + "\n" +
+                               QSysInfo::machineHostName().toUtf8() + "\n");
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock taken(lockPath());
+    EXPECT_TRUE(Main(taken));
+    EXPECT_EQ(dialogs_->titles(), QStringList{"Database Check"});
+    expectMainMenuShown();
 }
 
 }  // namespace
