@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "BenchSupport.h"
+#include "ExportFixture.h"
 #include "handheld/SyncPDARun.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -39,56 +40,6 @@ class NoScreen : public SyncScreen {
     void showAfterRun() override {}
     void closeToMainMenu() override {}
 };
-
-QString id(int n) {
-    return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
-}
-
-const char* const Balls[] = {"X", "7", "2-4-10", "10"};
-
-// The three export files, written once into `folder`.
-void generate(const QString& folder) {
-    QDir().mkpath(folder);
-    TextFile events(QDir(folder).filePath("tblEvent.cdb"), TextFile::Mode::Output);
-    TextFile games(QDir(folder).filePath("tblGame.cdb"), TextFile::Mode::Output);
-    TextFile frames(QDir(folder).filePath("tblFrame.cdb"), TextFile::Mode::Output);
-    events.writeLine(QStringLiteral("# RECCNT=%1").arg(Events));
-    games.writeLine(QStringLiteral("# RECCNT=%1").arg(Events * GamesPerEvent));
-    frames.writeLine(QStringLiteral("# RECCNT=%1").arg(Events * GamesPerEvent * FramesPerGame));
-    int gameId = 0;
-    int frameId = 0;
-    for (int e = 1; e <= Events; ++e) {
-        const QString date = QDate(2000, 1, 1).addDays(e).toString(QStringLiteral("MM/dd/yyyy"));
-        events.writeLine(QStringLiteral("%1,0x0000,%2,\"League night %2\",\"%3\",\"League\","
-                                        "\"Main Street Lanes\",\"Centerville\",\"\",3,185.33,556")
-                             .arg(id(e))
-                             .arg(e)
-                             .arg(date));
-        for (int g = 1; g <= GamesPerEvent; ++g) {
-            ++gameId;
-            games.writeLine(QStringLiteral("%1,0x0000,%2,%3,%4,%5,0,15,16,15,\"15-16\",\"P\","
-                                           "\"Dry\",\"\"")
-                                .arg(id(100000 + gameId))
-                                .arg(gameId)
-                                .arg(e)
-                                .arg(g)
-                                .arg(150 + gameId % 100));
-            for (int f = 1; f <= FramesPerGame; ++f) {
-                ++frameId;
-                frames.writeLine(QStringLiteral("%1,0x0000,%2,%3,%4,%5,%6,%7,\"Blue Reactive\","
-                                                "\"20\",\"10\",\"%8\",\"/\",\"\",\"7/\",\"\"")
-                                     .arg(id(1000000 + frameId))
-                                     .arg(frameId)
-                                     .arg(e)
-                                     .arg(gameId)
-                                     .arg(f)
-                                     .arg(g)
-                                     .arg(15 + f % 2)
-                                     .arg(QString::fromLatin1(Balls[f % 4])));
-            }
-        }
-    }
-}
 
 // A fresh data folder with an empty database and the export files in the work folder.
 struct Scratch {
@@ -139,22 +90,24 @@ void plainInsert() {
     int gameId = 0;
     int frameId = 0;
     for (int e = 1; e <= Events; ++e) {
-        execOrExit(event, {QStringLiteral("League night %1").arg(e),
-                           QDate(2000, 1, 1).addDays(e).toString(Qt::ISODate),
-                           QStringLiteral("LEAGUE"), QStringLiteral("Main Street Lanes"),
-                           QStringLiteral("Centerville"), empty, 3, 556, 185.33, id(e)});
+        execOrExit(event,
+                   {QStringLiteral("League night %1").arg(e),
+                    QDate(2000, 1, 1).addDays(e).toString(Qt::ISODate), QStringLiteral("LEAGUE"),
+                    QStringLiteral("Main Street Lanes"), QStringLiteral("Centerville"), empty, 3,
+                    556, 185.33, ExportFixture::recordId(e)});
         const qint64 key = event.lastInsertId().toLongLong();
         for (int g = 1; g <= GamesPerEvent; ++g) {
             ++gameId;
-            execOrExit(game,
-                       {key, g, QStringLiteral("15-16"), 15, 16, 15, 150 + gameId % 100,
-                        QStringLiteral("Dry"), empty, QStringLiteral("P"), id(100000 + gameId)});
+            execOrExit(game, {key, g, QStringLiteral("15-16"), 15, 16, 15, 150 + gameId % 100,
+                              QStringLiteral("Dry"), empty, QStringLiteral("P"),
+                              ExportFixture::recordId(100000 + gameId)});
             for (int f = 1; f <= FramesPerGame; ++f) {
                 ++frameId;
-                execOrExit(frame, {key, g, f, 15 + f % 2, QStringLiteral("Blue Reactive"),
-                                   QStringLiteral("20"), QStringLiteral("10"),
-                                   QString::fromLatin1(Balls[f % 4]), QStringLiteral("/"), empty,
-                                   QStringLiteral("7/"), empty, id(1000000 + frameId)});
+                execOrExit(
+                    frame,
+                    {key, g, f, 15 + f % 2, QStringLiteral("Blue Reactive"), QStringLiteral("20"),
+                     QStringLiteral("10"), ExportFixture::firstBall(f), QStringLiteral("/"), empty,
+                     QStringLiteral("7/"), empty, ExportFixture::recordId(1000000 + frameId)});
             }
         }
     }
@@ -237,7 +190,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir exports;
     exportsFolder() = exports.path();
-    generate(exports.path());
+    ExportFixture::write(exports.path(), {Events, GamesPerEvent, FramesPerGame});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

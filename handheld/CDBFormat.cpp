@@ -114,6 +114,30 @@ RecordHead readRecordHead(const QString& line, const char* file, int lineNumber)
     return {line.left(10), line.mid(11, 6)};
 }
 
+namespace {
+// The overflow error of a number past its range, naming where it stands and what it holds (cut
+// short: a hostile file may hold a field of any length).
+AppError pastRange(const AppError& error, const QString& where, const QString& what,
+                   const QString& raw, const char* range) {
+    QString shown = raw.trimmed();
+    if (shown.size() > 20)
+        shown = shown.left(20) + QStringLiteral("...");
+    return AppError(error.number(), where + QStringLiteral(": ") + error.description() +
+                                        QStringLiteral(": ") + what + QStringLiteral(" (") + shown +
+                                        QStringLiteral(") is past the range ") +
+                                        QLatin1String(range));
+}
+}  // namespace
+
+qint32 recordCount(const QString& line, const char* file, int lineNumber) {
+    try {
+        return recordCount(line);
+    } catch (const AppError& e) {
+        throw pastRange(e, lineName(file, lineNumber), QStringLiteral("the record count"),
+                        line.mid(9), "-2,147,483,648 to 2,147,483,647");
+    }
+}
+
 FieldScanner::FieldScanner(const QString& line, qint16 firstStart, const char* file, int lineNumber)
     : line_(line), file_(file), lineNumber_(lineNumber), start_(firstStart) {}
 
@@ -122,6 +146,18 @@ QString FieldScanner::number() {
     if (field_ > 0)
         start_ = endPos_;
     return next(QStringLiteral(","), true);
+}
+
+qint16 FieldScanner::integer() {
+    const QString raw = number();
+    try {
+        return CDB::integer(raw);
+    } catch (const AppError& e) {
+        // An AppError, not a ScanError: the reader that converts the field reports it.
+        throw pastRange(e, lineName(file_, lineNumber_),
+                        QStringLiteral("field ") + QString::number(field_), raw,
+                        "-32,768 to 32,767");
+    }
 }
 
 QString FieldScanner::text() {
@@ -164,9 +200,9 @@ void readEventRest(FieldScanner& scan, Event& event) {
     event.centerName = scan.text();
     event.centerLoc = scan.text();
     event.comment = scan.text();
-    event.numGames = integer(scan.number());
+    event.numGames = scan.integer();
     event.average = number(scan.number());
-    event.total = integer(scan.number());
+    event.total = scan.integer();
 }
 
 QString eventRewriteLine(const QString& recordId, const Event& event) {
@@ -189,12 +225,12 @@ void readGameHead(FieldScanner& scan, Game& game) {
 }
 
 void readGameRest(FieldScanner& scan, Game& game) {
-    game.gameNum = integer(scan.number());
-    game.score = integer(scan.number());
-    game.unused = integer(scan.number());
-    game.leftLane = integer(scan.number());
-    game.rightLane = integer(scan.number());
-    game.startLane = integer(scan.number());
+    game.gameNum = scan.integer();
+    game.score = scan.integer();
+    game.unused = scan.integer();
+    game.leftLane = scan.integer();
+    game.rightLane = scan.integer();
+    game.startLane = scan.integer();
     game.lanePair = scan.text();
     game.scoreType = scan.text();
     game.laneCond = scan.text();
@@ -221,12 +257,12 @@ void readFrameHead(FieldScanner& scan, Frame& frame) {
     frame.field1 = scan.number();
     frame.eventId = scan.number();
     frame.gameId = scan.number();
-    frame.frameNum = integer(scan.number());
-    frame.gameNum = integer(scan.number());
+    frame.frameNum = scan.integer();
+    frame.gameNum = scan.integer();
 }
 
 void readFrameRest(FieldScanner& scan, Frame& frame) {
-    frame.lane = integer(scan.number());
+    frame.lane = scan.integer();
     frame.ballUsed = scan.text();
     frame.footPos = scan.text();
     frame.target = scan.text();

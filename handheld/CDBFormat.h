@@ -37,6 +37,8 @@ bool declaresCount(const QString& line);
 // The count a RECCNT line declares: the number read from its tenth character on. Raises the
 // overflow error beyond 32 bits.
 qint32 recordCount(const QString& line);
+// The same, the overflow error naming the file and the line.
+qint32 recordCount(const QString& line, const char* file, int lineNumber);
 
 // The number rule: the leading number of the text ("12abc" 12, "abc" 0, "" 0).
 double number(const QString& raw);
@@ -66,6 +68,8 @@ class FieldScanner {
 public:
     FieldScanner(const QString& line, qint16 firstStart, const char* file, int lineNumber);
     QString number();
+    // A number field for a 16-bit column; its overflow error names the file, line and field.
+    qint16 integer();
     QString text();
     int fieldsRead() const { return field_; }
 

@@ -50,37 +50,6 @@ private:
     std::shared_ptr<QSqlQuery> query_;
 };
 
-// One reader's rows are committed together, on its error path as well: the rows added before a
-// failure stay, and a crash in the middle leaves none of the file rather than a part that the
-// next run would meet as duplicates. One commit per file also spares a wait for the disk per row.
-class ReaderTransaction {
-public:
-    ReaderTransaction() : db_(Database::connection()) {
-        if (!db_.transaction())
-            throw sqlFailure(db_.lastError());
-        open_ = true;
-    }
-    ~ReaderTransaction() {
-        if (open_ && !db_.commit())
-            db_.rollback();
-    }
-    ReaderTransaction(const ReaderTransaction&) = delete;
-    ReaderTransaction& operator=(const ReaderTransaction&) = delete;
-
-    void commit() {
-        open_ = false;
-        if (!db_.commit()) {
-            const AppError e = sqlFailure(db_.lastError());
-            db_.rollback();
-            throw e;
-        }
-    }
-
-private:
-    QSqlDatabase db_;
-    bool open_ = false;
-};
-
 // A stored value as the duplicate question shows it: a date in the short-date form, Null empty.
 QString shown(const QVariant& value) {
     if (!value.isValid() || value.isNull())
@@ -155,6 +124,10 @@ void insertFrame(const QString& recordId, qint32 eventKey, const CDB::Frame& f) 
                  text(f.fillBall), text(f.lineScore), text(f.comment), text(recordId)});
 }
 
+// A line of an export file ends only at CR or CR LF: a line feed alone is data, which a comment
+// may hold.
+constexpr TextFile::LineEnds CDBLineEnds = TextFile::LineEnds::CarriageReturn;
+
 QString deletedLine(const QString& recordId) {
     return QStringLiteral("Record ID ") + recordId +
            QStringLiteral(" marked for deletion, not processed.");
@@ -168,11 +141,9 @@ void SyncPDARun::ReadCDBEvents(bool& noEvents) {
     counts = Counts{};
     Get_Time_Stamp();
     Write_Log(logStamp() + QStringLiteral(": Reading events"), RunLogFile);
-    ReaderTransaction transaction;
     for (int number = 1; !EventTmpFile.atEnd(); ++number)
-        if (!eventLine(EventTmpFile.readLine(), number, noEvents))
+        if (!eventLine(EventTmpFile.readLine(CDBLineEnds), number, noEvents))
             return;
-    transaction.commit();
     Write_Log(QStringLiteral("Events processed: %1, Events added: %2, Events in error: %3")
                   .arg(counts.processed)
                   .arg(EventsAdded)
@@ -180,19 +151,20 @@ void SyncPDARun::ReadCDBEvents(bool& noEvents) {
               RunLogFile);
     EventTmpFile.close();
     if (DeletePDAData)
-        EventOutFile.close();
+        EventOutFile.finish();
     Get_Time_Stamp();
     Write_Log(QStringLiteral("Completed processing events: ") + logStamp() + QLatin1Char('\n'),
               RunLogFile);
 }
 
 bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents) {
+    const char* file = "tblEvent.cdb";
     if (CDB::isHeaderLine(line)) {
         if (DeletePDAData)
-            Write_Log(line, EventOutFile);
+            Write_Rewrite(line, EventOutFile);
         if (!CDB::declaresCount(line))
             return true;
-        const qint32 count = CDB::recordCount(line);
+        const qint32 count = CDB::recordCount(line, file, number);
         noEvents = count == 0;
         if (noEvents) {
             Write_Log(QStringLiteral("No events to process."), RunLogFile);
@@ -203,7 +175,6 @@ bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents) {
     }
     if (line.isEmpty())
         return true;
-    const char* file = "tblEvent.cdb";
     const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
     if (head.deleted()) {
         Write_Log(deletedLine(head.recordId), RunLogFile);
@@ -222,7 +193,7 @@ bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents) {
             CDB::readEventRest(scan, event);
             const qint32 key = insertEvent(head.recordId, event, date);
             if (DeletePDAData)
-                Write_Log(CDB::eventRewriteLine(head.recordId, event), EventOutFile);
+                Write_Rewrite(CDB::eventRewriteLine(head.recordId, event), EventOutFile);
             ++EventsAdded;
             counts.added = EventsAdded;
             ImportedEvents.append({key, event.eventId, head.recordId}, event.eventId);
@@ -241,11 +212,9 @@ void SyncPDARun::ReadCDBGames(bool& noGames) {
     counts = Counts{};
     Get_Time_Stamp();
     Write_Log(logStamp() + QStringLiteral(": Reading games."), RunLogFile);
-    ReaderTransaction transaction;
     for (int number = 1; !GameTmpFile.atEnd(); ++number)
-        if (!gameLine(GameTmpFile.readLine(), number, noGames))
+        if (!gameLine(GameTmpFile.readLine(CDBLineEnds), number, noGames))
             return;
-    transaction.commit();
     Write_Log(QStringLiteral("Games processed: %1, Games added: %2, Games in error: %3")
                   .arg(counts.processed)
                   .arg(GamesAdded)
@@ -253,19 +222,20 @@ void SyncPDARun::ReadCDBGames(bool& noGames) {
               RunLogFile);
     GameTmpFile.close();
     if (DeletePDAData)
-        GameOutFile.close();
+        GameOutFile.finish();
     Get_Time_Stamp();
     Write_Log(QStringLiteral("Completed processing games: ") + logStamp() + QLatin1Char('\n'),
               RunLogFile);
 }
 
 bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
+    const char* file = "tblGame.cdb";
     if (CDB::isHeaderLine(line)) {
         if (DeletePDAData)
-            Write_Log(line, GameOutFile);
+            Write_Rewrite(line, GameOutFile);
         if (!CDB::declaresCount(line))
             return true;
-        const qint32 count = CDB::recordCount(line);
+        const qint32 count = CDB::recordCount(line, file, number);
         noGames = count == 0;
         if (noGames) {
             Write_Log(QStringLiteral("No games to process."), RunLogFile);
@@ -276,7 +246,6 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
     }
     if (line.isEmpty())
         return true;
-    const char* file = "tblGame.cdb";
     const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
     CDB::FieldScanner scan(line, CDB::GameFirstStart, file, number);
     CDB::Game game;
@@ -295,7 +264,7 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
         const qint32 eventKey = event->key;
         const qint32 gameKey = insertGame(head.recordId, eventKey, game);
         if (DeletePDAData)
-            Write_Log(CDB::gameRewriteLine(head.recordId, game), GameOutFile);
+            Write_Rewrite(CDB::gameRewriteLine(head.recordId, game), GameOutFile);
         ++GamesAdded;
         counts.added = GamesAdded;
         ImportedGames.append({eventKey, gameKey, game.eventId, game.gameId, head.recordId},
@@ -312,10 +281,8 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
 
 void SyncPDARun::ReadCDBFrames() {
     counts = Counts{};
-    ReaderTransaction transaction;
     for (int number = 1; !FrameTmpFile.atEnd(); ++number)
-        frameLine(FrameTmpFile.readLine(), number);
-    transaction.commit();
+        frameLine(FrameTmpFile.readLine(CDBLineEnds), number);
     Write_Log(QStringLiteral("Frames processed: %1, Frames added: %2, Frames in error: %3")
                   .arg(counts.processed)
                   .arg(counts.added)
@@ -323,26 +290,27 @@ void SyncPDARun::ReadCDBFrames() {
               RunLogFile);
     FrameTmpFile.close();
     if (DeletePDAData)
-        FrameOutFile.close();
+        FrameOutFile.finish();
     Get_Time_Stamp();
     Write_Log(QStringLiteral("Completed processing frames: ") + logStamp() + QLatin1Char('\n'),
               RunLogFile);
 }
 
 void SyncPDARun::frameLine(const QString& line, int number) {
+    const char* file = "tblFrame.cdb";
     if (CDB::isHeaderLine(line)) {
         if (DeletePDAData)
-            Write_Log(line, FrameOutFile);
+            Write_Rewrite(line, FrameOutFile);
         // A frames file that declares no records is read to its end all the same.
         if (CDB::declaresCount(line))
-            Write_Log(QStringLiteral("Total of %1 frames in file.").arg(CDB::recordCount(line)),
+            Write_Log(QStringLiteral("Total of %1 frames in file.")
+                          .arg(CDB::recordCount(line, file, number)),
                       RunLogFile);
         return;
     }
     if (line.isEmpty())
         return;
     ++counts.processed;
-    const char* file = "tblFrame.cdb";
     const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
     CDB::FieldScanner scan(line, CDB::FrameFirstStart, file, number);
     CDB::Frame frame;
@@ -367,7 +335,7 @@ void SyncPDARun::frameLine(const QString& line, int number) {
     insertFrame(head.recordId, event->key, frame);
     ++counts.added;
     if (DeletePDAData)
-        Write_Log(CDB::frameRewriteLine(head.recordId, frame), FrameOutFile);
+        Write_Rewrite(CDB::frameRewriteLine(head.recordId, frame), FrameOutFile);
     Write_Log(QStringLiteral("Record ID: ") + head.recordId +
                   QStringLiteral(" added to database, Event key: ") + QString::number(event->key) +
                   QStringLiteral(", Game number: ") + QString::number(frame.gameNum) +

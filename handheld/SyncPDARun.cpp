@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/DataFolder.h"
 #include "platform/Dialogs.h"
@@ -34,26 +35,123 @@ QString inFolder(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
 }
 
-// Copies a file over another in one step: the target is either the old file or the whole new
-// one, never a half-written copy.
-void copyReplacing(const QString& from, const QString& to) {
-    if (!QFileInfo(from).isFile())
-        throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found: ") + from);
-    if (!QFileInfo(to).dir().exists())
-        throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found: ") + to);
-    const QString part = to + QStringLiteral(".part");
-    QFile::remove(part);
-    // The system's own reason (a full disk, a folder that cannot be written) is kept for the box.
-    std::error_code ec;
-    std::filesystem::copy_file(QFile::encodeName(from).toStdString(),
-                               QFile::encodeName(part).toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec)
-        std::filesystem::rename(QFile::encodeName(part).toStdString(),
-                                QFile::encodeName(to).toStdString(), ec);
-    if (ec) {
+// Writes a copy of a file whole under a new name, or fails leaving no file of that name: a copy
+// cut short by a full disk is never taken for the file.
+void writeCopy(const QString& from, const QString& to) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError::pathFileAccess(from, in.errorString());
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError::pathFileAccess(to, out.errorString());
+    bool read = true;
+    bool written = true;
+    while (read && written && !in.atEnd()) {
+        const QByteArray block = in.read(64 * 1024);
+        read = !block.isEmpty();
+        written = read && out.write(block) == block.size();
+    }
+    written = written && out.flush();
+    // The system's own reason (a full disk, most often) is kept for the box.
+    const AppError failure =
+        !read ? AppError::pathFileAccess(from, in.errorString())
+              : AppError::fileError(ErrNum::DiskFull, QStringLiteral("Disk full"), to,
+                                    out.errorString());
+    out.close();
+    if (read && written)
+        return;
+    QFile::remove(to);
+    throw failure;
+}
+
+// Copies written whole beside the files they are for, then put in place each in one step, so
+// that a file is either as it was or the whole copy. Copies not put in place are removed.
+class Replacements {
+public:
+    Replacements() = default;
+    Replacements(const Replacements&) = delete;
+    Replacements& operator=(const Replacements&) = delete;
+    ~Replacements() {
+        for (const Copy& c : copies_)
+            QFile::remove(c.part);
+    }
+
+    // `replace`: the copy takes the place of a file of that name; otherwise such a file is
+    // never touched and putting the copy in place fails.
+    void prepare(const QString& from, const QString& to, bool replace = true) {
+        if (!QFileInfo(from).isFile())
+            throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found: ") + from);
+        if (!QFileInfo(to).dir().exists())
+            throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found: ") + to);
+        const QString part = to + QStringLiteral(".part");
         QFile::remove(part);
-        throw AppError::pathFileAccess(to, QString::fromLocal8Bit(ec.message()));
+        writeCopy(from, part);
+        copies_.push_back({part, to, replace});
+    }
+
+    void putInPlace() {
+        while (!copies_.empty()) {
+            const Copy& c = copies_.front();
+            if (c.replace) {
+                std::error_code ec;
+                std::filesystem::rename(QFile::encodeName(c.part).toStdString(),
+                                        QFile::encodeName(c.to).toStdString(), ec);
+                if (ec)
+                    throw AppError::pathFileAccess(c.to, QString::fromLocal8Bit(ec.message()));
+            } else {
+                // A rename that would replace a file refuses.
+                QFile part(c.part);
+                if (!part.rename(c.to))
+                    throw AppError::pathFileAccess(c.to, part.errorString());
+            }
+            copies_.erase(copies_.begin());
+        }
+    }
+
+private:
+    struct Copy {
+        QString part;
+        QString to;
+        bool replace = true;
+    };
+    std::vector<Copy> copies_;
+};
+
+// Copies a file over another: the target is either the old file or the whole new one.
+void copyReplacing(const QString& from, const QString& to) {
+    Replacements copy;
+    copy.prepare(from, to);
+    copy.putInPlace();
+}
+
+// Copies a file to a name that no file has: an archive copy is never overwritten.
+void copyKeeping(const QString& from, const QString& to) {
+    Replacements copy;
+    copy.prepare(from, to, false);
+    copy.putInPlace();
+}
+
+QString runLogName(const QString& stamp) {
+    return QStringLiteral("PDA_SyncLog-") + stamp + QStringLiteral(".txt");
+}
+
+QString archiveName(const char* table, const QString& stamp) {
+    return QLatin1String(table) + QLatin1Char('-') + stamp + QStringLiteral(".cdb");
+}
+
+const char* const Tables[] = {"tblEvent", "tblGame", "tblFrame"};
+
+// The stamp of a run's log and archive copies: the run's own, or with "-2", "-3", ... the first
+// whose four names are free, so that a second run in the same minute keeps the first one's.
+QString freeStamp(const QString& archive, const QString& syncStamp) {
+    for (int n = 1;; ++n) {
+        const QString stamp =
+            n == 1 ? syncStamp : syncStamp + QLatin1Char('-') + QString::number(n);
+        bool taken = QFileInfo::exists(inFolder(archive, runLogName(stamp)));
+        for (const char* table : Tables)
+            taken = taken || QFileInfo::exists(inFolder(archive, archiveName(table, stamp)));
+        if (!taken)
+            return stamp;
     }
 }
 
@@ -93,12 +191,16 @@ QString SyncPDARun::masterLogPath() {
 }
 
 void SyncPDARun::Write_Log(const QString& text, TextFile& file) {
-    if (!text.contains(QLatin1Char('\n'))) {
+    if (!text.contains(QLatin1Char('\n')))
         file.writeLine(text);
-        return;
-    }
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        file.writeLine(line);
+    else
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            file.writeLine(line);
+    file.flush();
+}
+
+void SyncPDARun::Write_Rewrite(const QString& line, TextFile& file) {
+    file.writeLine(line);
 }
 
 void SyncPDARun::Get_Time_Stamp() {
@@ -127,8 +229,10 @@ void SyncPDARun::closeAllFiles() {
 
 void SyncPDARun::resetState() {
     closeAllFiles();
+    rows_.reset();
     failed_ = false;
     SyncStamp.clear();
+    ArchiveStamp.clear();
     RunLogPath.clear();
     DeletePDAData = false;
     for (QString* p : {&EventCDBPath, &GameCDBPath, &FrameCDBPath, &EventTmpPath, &GameTmpPath,
@@ -161,8 +265,20 @@ void SyncPDARun::fail(const AppError& error, const QString& stepName) {
     endFailed(text);
 }
 
+void SyncPDARun::storeRows() {
+    if (rows_)
+        rows_->commit();
+    rows_.reset();
+}
+
 void SyncPDARun::endFailed(const QString& masterLogText) {
     failed_ = true;
+    // The rows added before the failure stay, as they would had each been stored on its own.
+    try {
+        storeRows();
+    } catch (const AppError&) {
+        rows_.reset();
+    }
     if (MasterLogFile.isOpen()) {
         // A log that cannot take the lines any more has nothing left to tell.
         try {
@@ -180,8 +296,8 @@ SyncPDARun::Outcome SyncPDARun::run() {
         SyncStamp = now().toString(QStringLiteral("MM-dd-yyyy-HHmm"));
         QDir().mkpath(archiveFolder());
         MasterLogFile.open(masterLogPath(), TextFile::Mode::Append);
-        RunLogPath = inFolder(archiveFolder(),
-                              QStringLiteral("PDA_SyncLog-") + SyncStamp + QStringLiteral(".txt"));
+        ArchiveStamp = freeStamp(archiveFolder(), SyncStamp);
+        RunLogPath = inFolder(archiveFolder(), runLogName(ArchiveStamp));
         RunLogFile.open(RunLogPath, TextFile::Mode::Output);
         Get_Time_Stamp();
         Write_Log(QString(62, QLatin1Char('*')) +
@@ -213,8 +329,14 @@ SyncPDARun::Outcome SyncPDARun::run() {
         return Outcome::Failed;
     }
 
+    // One transaction holds the rows of the three readers and the check's corrections of them
+    // until the rewrites are ready to replace the export files: a crash before then leaves no
+    // row that the next run would meet as a duplicate of a record still to import.
     bool noEvents = false;
-    if (!step(QStringLiteral("ReadCDBEvents"), [&] { ReadCDBEvents(noEvents); }))
+    if (!step(QStringLiteral("ReadCDBEvents"), [&] {
+            rows_.emplace();
+            ReadCDBEvents(noEvents);
+        }))
         return Outcome::Failed;
     if (noEvents)
         return endEarly(QStringLiteral("There were no events to process."), Outcome::NoEvents);
@@ -252,7 +374,10 @@ SyncPDARun::Outcome SyncPDARun::run() {
 }
 
 SyncPDARun::Outcome SyncPDARun::endEarly(const QString& message, Outcome outcome) {
-    if (!step(QStringLiteral("cmdAddPDA"), [&] { Clean_Work_Files(); }))
+    if (!step(QStringLiteral("cmdAddPDA"), [&] {
+            storeRows();
+            Clean_Work_Files();
+        }))
         return Outcome::Failed;
     screen_.showAfterRun();
     msgBox(message, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Sync Complete"));
@@ -293,10 +418,9 @@ bool SyncPDARun::Prep_Files() {
     }
     const QString work = workFolder();
     const QString archive = archiveFolder();
-    const QString dated = QStringLiteral("-") + SyncStamp + QStringLiteral(".cdb");
-    EventArchivePath = inFolder(archive, QStringLiteral("tblEvent") + dated);
-    GameArchivePath = inFolder(archive, QStringLiteral("tblGame") + dated);
-    FrameArchivePath = inFolder(archive, QStringLiteral("tblFrame") + dated);
+    EventArchivePath = inFolder(archive, archiveName(Tables[0], ArchiveStamp));
+    GameArchivePath = inFolder(archive, archiveName(Tables[1], ArchiveStamp));
+    FrameArchivePath = inFolder(archive, archiveName(Tables[2], ArchiveStamp));
     EventCDBPath = inFolder(work, EventCDB);
     GameCDBPath = inFolder(work, GameCDB);
     FrameCDBPath = inFolder(work, FrameCDB);
@@ -307,9 +431,9 @@ bool SyncPDARun::Prep_Files() {
         copyReplacing(syncFile(GameCDB), GameCDBPath);
         copyReplacing(syncFile(FrameCDB), FrameCDBPath);
     }
-    copyReplacing(EventCDBPath, EventArchivePath);
-    copyReplacing(GameCDBPath, GameArchivePath);
-    copyReplacing(FrameCDBPath, FrameArchivePath);
+    copyKeeping(EventCDBPath, EventArchivePath);
+    copyKeeping(GameCDBPath, GameArchivePath);
+    copyKeeping(FrameCDBPath, FrameArchivePath);
     Write_Log(QStringLiteral("Event CDB File archived to: ") + EventArchivePath +
                   QStringLiteral("\nGame CDB File archived to: ") + GameArchivePath +
                   QStringLiteral("\nFrame CDB File archived to: ") + FrameArchivePath +
@@ -342,18 +466,25 @@ bool SyncPDARun::Prep_Files() {
 void SyncPDARun::Sync_Cleanup() {
     for (const QString& path : {EventTmpPath, GameTmpPath, FrameTmpPath})
         deleteFile(path);
-    if (!DeletePDAData)
-        return;
-    // Each rewrite takes its export file's place in one step, so that no moment is left with
-    // the export gone and its rewrite not yet there.
+    // Every replacement is written whole beside the file it replaces before the rows are stored
+    // and the first file is replaced: a full disk fails the run with every export file as it
+    // was, and only the moment of the renames lies between the rows stored and the files
+    // replaced. The event file goes first: once it is replaced, a new run adds nothing again.
     const QString outs[] = {EventOutPath, GameOutPath, FrameOutPath};
     const QString cdbs[] = {EventCDBPath, GameCDBPath, FrameCDBPath};
     const QString names[] = {EventCDB, GameCDB, FrameCDB};
-    for (int i = 0; i < 3; ++i)
-        copyReplacing(outs[i], cdbs[i]);
-    if (lkp.HHType == Palm)
+    Replacements replacements;
+    if (DeletePDAData) {
         for (int i = 0; i < 3; ++i)
-            copyReplacing(cdbs[i], syncFile(names[i]));
+            replacements.prepare(outs[i], cdbs[i]);
+        if (lkp.HHType == Palm)
+            for (int i = 0; i < 3; ++i)
+                replacements.prepare(outs[i], syncFile(names[i]));
+    }
+    storeRows();
+    replacements.putInPlace();
+    if (!DeletePDAData)
+        return;
     for (const QString& path : outs)
         deleteFile(path);
 }

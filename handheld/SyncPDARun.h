@@ -8,9 +8,11 @@
 #include <QString>
 #include <QTime>
 #include <functional>
+#include <optional>
 
 #include "handheld/CDBFormat.h"
 #include "handheld/ImportedRows.h"
+#include "platform/Database.h"
 #include "platform/TextFile.h"
 
 // What a run asks of the screen that started it.
@@ -47,7 +49,10 @@ public:
     Outcome run();
 
     // Writes the text and a line end; line ends inside the text become lines of their own.
+    // The lines reach the file at once, so that a crash of the program loses none of them.
     void Write_Log(const QString& text, TextFile& file);
+    // Writes one line of a rewrite file as it stands: a line feed in it is a record's data.
+    static void Write_Rewrite(const QString& line, TextFile& file);
     // LogDate and LogTime from the clock, the time cut to the minute.
     void Get_Time_Stamp();
     // LogDate and LogTime as log lines show them.
@@ -71,6 +76,9 @@ public:
 
     // Form-level state of the run.
     QString SyncStamp;
+    // The stamp of this run's log and archive copies: SyncStamp, or SyncStamp with "-2", "-3",
+    // ... when a run of the same minute has taken its names.
+    QString ArchiveStamp;
     TextFile MasterLogFile;
     TextFile RunLogFile;
     QString RunLogPath;
@@ -109,6 +117,11 @@ private:
     Outcome endEarly(const QString& message, Outcome outcome);
     void Clean_Work_Files();
     void resetState();
+    // Stores the rows the readers added, which one transaction holds from the first reader on.
+    void storeRows();
+
+    // The rows of the readers, until they are stored.
+    std::optional<Database::Transaction> rows_;
 
     SyncScreen& screen_;
     bool failed_ = false;

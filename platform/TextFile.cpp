@@ -94,6 +94,14 @@ AppError badFileMode() {
 }
 }  // namespace
 
+void TextFile::flush() {
+    if (!file_.isOpen() || mode_ == Mode::Input)
+        throw badFileMode();
+    if (!file_.flush())
+        throw AppError::fileError(ErrNum::DiskFull, QStringLiteral("Disk full"), file_.fileName(),
+                                  file_.errorString());
+}
+
 void TextFile::writeLine(const QString& line) {
     if (!file_.isOpen() || mode_ == Mode::Input)
         throw badFileMode();
@@ -122,7 +130,7 @@ bool TextFile::atEnd() {
     return bufferPos_ >= buffer_.size();
 }
 
-QString TextFile::readLine() {
+QString TextFile::readLine(LineEnds ends) {
     if (!file_.isOpen() || mode_ != Mode::Input)
         throw badFileMode();
     if (atEnd())
@@ -138,7 +146,8 @@ QString TextFile::readLine() {
         const char* data = buffer_.constData();
         const qsizetype size = buffer_.size();
         qsizetype end = bufferPos_;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
+        const bool lineFeedEnds = ends == LineEnds::Any;
+        while (end < size && data[end] != '\r' && (data[end] != '\n' || !lineFeedEnds))
             ++end;
         line.append(data + bufferPos_, end - bufferPos_);
         bufferPos_ = end;

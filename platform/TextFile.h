@@ -1,6 +1,7 @@
 #pragma once
 // Text files as the program writes and reads them: 8-bit Windows-1252 text, every written line
-// ended by CR LF; lines read may end in CR LF, CR or LF.
+// ended by CR LF; lines read may end in CR LF, CR or LF, or only in CR LF or CR where a bare LF
+// is data.
 
 #include <QByteArray>
 #include <QFile>
@@ -16,6 +17,9 @@ QString decode(const QByteArray& bytes);
 class TextFile {
 public:
     enum class Mode { Input, Output, Append };
+    // Where a line read ends: at CR LF, CR or LF (the program's own files), or at CR LF or CR
+    // only, for files whose fields may hold a bare LF.
+    enum class LineEnds { Any, CarriageReturn };
 
     TextFile() = default;
     TextFile(const QString& path, Mode mode) { open(path, mode); }
@@ -33,8 +37,11 @@ public:
     bool isOpen() const { return file_.isOpen(); }
 
     void writeLine(const QString& line);
+    // Hands what is buffered to the system, so that a crash of the program loses none of it;
+    // throws AppError 61 (disk full) when it cannot be written.
+    void flush();
     bool atEnd();
-    QString readLine();
+    QString readLine(LineEnds ends = LineEnds::Any);
 
     // The whole file's lines (for tests and small files).
     static QStringList readAllLines(const QString& path);

@@ -1,5 +1,8 @@
 #include "retrieval/EventListRecord.h"
 
+#include <optional>
+
+#include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
 #include "shell/LKP_Globals.h"
@@ -56,4 +59,17 @@ void EventListRecord::Delete_Event() {
         {lkp.CurrentSessionNum});
     adoLKPEvent.refresh();
     adoLKPEvent.recordset().deleteCurrent();
+}
+
+void EventListRecord::deleteWholeEvent(const QString& EventName, ErrorScope& err) {
+    // One wait for the disk for all the rows, too, in place of one per row.
+    std::optional<Database::Transaction> transaction;
+    err([&] { transaction.emplace(); });
+    Delete_Records(adoLKPFrame, QStringLiteral("tblFrameInfo"), QStringLiteral("fldSessionNum"),
+                   QStringLiteral("Frames"), EventName);
+    Delete_Records(adoLKPGame, QStringLiteral("tblGameInfo"), QStringLiteral("fldSessionNum"),
+                   QStringLiteral("Games"), EventName);
+    err([&] { Delete_Event(); });
+    if (transaction)
+        err([&] { transaction->commit(); });
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The record work of the event list: the events it lists in either mode, and the deletion of
-// an event with its frames and games, row by row, frames first.
+// an event with its frames and games, row by row, frames first, as one whole.
 
 #include <QString>
 
 #include "platform/DataControl.h"
+#include "platform/ErrorHandling.h"
 
 class EventListRecord {
 public:
@@ -20,6 +21,10 @@ public:
                         const QString& RecLabel, const QString& EventName);
     // Deletes the event row `CurrentSessionNum` itself.
     void Delete_Event();
+    // Deletes the event `CurrentSessionNum` with its frames and games, in that order, all in
+    // one transaction: a crash in the middle leaves the event whole. `err` reports the failures
+    // of the event row's deletion and of storing the whole.
+    void deleteWholeEvent(const QString& EventName, ErrorScope& err);
 
     DataControl adoLKPEvent;
     DataControl adoLKPGame;

@@ -249,11 +249,7 @@ void frmEventList::cmdDelRecord_Click() {
                QStringLiteral("Record Not Deleted"));
         return;
     }
-    record.Delete_Records(record.adoLKPFrame, QStringLiteral("tblFrameInfo"),
-                          QStringLiteral("fldSessionNum"), QStringLiteral("Frames"), eventName);
-    record.Delete_Records(record.adoLKPGame, QStringLiteral("tblGameInfo"),
-                          QStringLiteral("fldSessionNum"), QStringLiteral("Games"), eventName);
-    err([&] { record.Delete_Event(); });
+    record.deleteWholeEvent(eventName, err);
     dgdEventList->showRows();
     msgBox(QStringLiteral("%1 has been deleted from the database").arg(eventName), MsgButtons::OK,
            MsgIcon::None, QStringLiteral("Record Deleted"));

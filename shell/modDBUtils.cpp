@@ -265,6 +265,9 @@ void Write_DB_Log(const QString& line, TextFile& fileNum) {
     if (!fileNum.isOpen())
         return;
     fileNum.writeLine(line);
+    // Each line reaches the file when it is written, so that a crash of the program in the
+    // middle of a check loses none of what the check did before it.
+    fileNum.flush();
 }
 
 namespace {

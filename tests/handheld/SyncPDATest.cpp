@@ -157,13 +157,14 @@ TEST_F(SyncPDATest, ASecondRunFromTheMenuReadsTheRewrittenFilesAndAddsNothing) {
     EXPECT_TRUE(openScreen()->cmdAddPDA->isEnabled());
 }
 
-TEST_F(SyncPDATest, TwoRunsInTheSameMinuteShareTheRunLogAndArchiveNames) {
+TEST_F(SyncPDATest, TwoRunsInTheSameMinuteKeepEachTheirRunLogAndArchiveCopies) {
     setSyncClock([] { return QDateTime(QDate(2005, 12, 22), QTime(14, 35, 27)); });
     pocketPC();
     frmSyncPDA* screen = openScreen();
     expectFullRun(false);
     screen->cmdAddPDA->click();
-    // The second run finds other files under the same names: its copies replace the first's.
+    // The second run finds other files under the same names: its copies and its log take the
+    // stamp with "-2", and the first run's stay as they were.
     placeFiles(SyncPDARun::workFolder(), QStringLiteral("noevents"));
     dialogs_->clear();
     expectStart(false);
@@ -172,15 +173,52 @@ TEST_F(SyncPDATest, TwoRunsInTheSameMinuteShareTheRunLogAndArchiveNames) {
                         QStringLiteral("There were no events to process."));
     screen->mnuSyncPDA->trigger();
 
-    const QStringList log = TextFile::readAllLines(runLog());
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_EQ(log.count("PDA Sync started at 12/22/2005 2:35:00 PM"), 1);
-    EXPECT_EQ(log.last(), "No events to process.");
-    EXPECT_EQ(fileBytes(archive("tblEvent-12-22-2005-1435.cdb")),
-              fixture("tblEvent.cdb", "noevents"));
+    const QStringList first = TextFile::readAllLines(runLog());
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first.count("PDA Sync started at 12/22/2005 2:35:00 PM"), 1);
+    EXPECT_EQ(first.last(), "Database reconciliaton complete at 12/22/2005 2:35:00 PM");
+    expectArchiveCopies();
+
+    const QString secondLog = archive(QStringLiteral("PDA_SyncLog-12-22-2005-1435-2.txt"));
+    const QStringList second = TextFile::readAllLines(secondLog);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(second.count("PDA Sync started at 12/22/2005 2:35:00 PM"), 1);
+    EXPECT_EQ(second.last(), "No events to process.");
+    for (int i = 0; i < 3; ++i) {
+        const QString copy =
+            QString::fromLatin1(Names[i]) + QStringLiteral("-12-22-2005-1435-2.cdb");
+        EXPECT_EQ(fileBytes(archive(copy)), fixture(cdb(i), QStringLiteral("noevents")))
+            << Names[i];
+        EXPECT_TRUE(
+            second.contains(QStringLiteral("%1 CDB File archived to: %2")
+                                .arg(QStringList{"Event", "Game", "Frame"}[i], archive(copy))))
+            << Names[i];
+    }
     const QStringList master = TextFile::readAllLines(SyncPDARun::masterLogPath());
     EXPECT_EQ(master.count(QString(62, '*')), 2);
     EXPECT_EQ(master.count("Timestamp: 12-22-2005-1435"), 2);
+    EXPECT_TRUE(master.contains("Log file: " + secondLog));
+    EXPECT_EQ(dialogs_->messages().back().text, "There were no events to process.");
+}
+
+TEST_F(SyncPDATest, ALineFeedInACommentIsPartOfTheComment) {
+    pocketPC();
+    writeBytes(work("tblEvent.cdb"),
+               "# RECCNT=1\r\n0000000017,0x0000,7,\"Tuesday League\",\"10/04/2005\",\"League\","
+               "\"Main Street Lanes\",\"Centerville\",\"Lanes 15\nand 16\",3,185.33,556\r\n");
+    frmSyncPDA* screen = openScreen();
+    expectStart(true);
+    dialogs_->expectBox(QStringLiteral("Check Complete"));
+    dialogs_->expectBox(QStringLiteral("Sync Complete"));
+    screen->cmdAddPDA->click();
+
+    EXPECT_EQ(rows("SELECT fldEventName, fldComment, fldNumGames FROM tblEventInfo"),
+              QStringList{"Tuesday League|Lanes 15\nand 16|3"});
+    // The record's games follow it: the line went on past the line feed to its end.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblGameInfo WHERE fldSessionNum = 1").toInt(), 2);
+    EXPECT_EQ(fileBytes(work("tblEvent.cdb")),
+              "# RECCNT=1\r\n0000000017,0x0002,7,\"Tuesday League\",\"10/04/2005\",\"Main Street "
+              "Lanes\",\"Centerville\",\"Lanes 15\nand 16\",3,185.33,556\r\n");
 }
 
 TEST_F(SyncPDATest, PalmRunTakesTheFilesFromTheSyncFolderAndGivesTheRewritesBack) {
@@ -340,7 +378,9 @@ TEST_F(SyncPDATest, ANumberPastItsColumnFailsTheRunKeepingTheRowsAddedBeforeIt) 
     dialogs_->expectBox(QStringLiteral("Database Error"));
     screen->cmdAddPDA->click();
 
-    expectErrorBox("Error Number: 6\nError: Overflow\nModule: Sync PDA, ReadCDBGames.");
+    expectErrorBox(
+        "Error Number: 6\nError: Line 3 of tblGame.cdb: Overflow: field 4 (40000) is past the "
+        "range -32,768 to 32,767\nModule: Sync PDA, ReadCDBGames.");
     EXPECT_FALSE(screen->sync.anyFileOpen());
     expectMainMenuAlone();
     processEvents();

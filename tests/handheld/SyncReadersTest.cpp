@@ -6,13 +6,6 @@
 
 namespace {
 
-class NoScreen : public SyncScreen {
-    void hideForRun() override {}
-    void restorePointer() override {}
-    void showAfterRun() override {}
-    void closeToMainMenu() override {}
-};
-
 class SyncReadersTest : public SyncTest {
 protected:
     void SetUp() override {
@@ -83,6 +76,59 @@ TEST_F(SyncReadersTest, DeletionIsTestedAfterTheFieldsEachReaderReadsFirst) {
     EXPECT_EQ(errorOf([&] { run_.gameLine(QStringLiteral("0000000048,0x0002"), 3, none_); }), 5);
     // An event's fields are not read once its mark is seen.
     EXPECT_EQ(errorOf([&] { run_.eventLine(QStringLiteral("0000000018,0x0002"), 4, none_); }), 0);
+}
+
+TEST_F(SyncReadersTest, ANumberPastItsRangeNamesTheFileTheLineAndTheField) {
+    const struct {
+        const char* file;
+        QString line;
+        QString error;
+    } cases[] = {
+        {"tblEvent.cdb",
+         "0000000017,0x0000,7,\"Tuesday League\",\"10/04/2005\",\"League\",\"\",\"\",\"\","
+         "40000,185.33,556",
+         "Line 2 of tblEvent.cdb: Overflow: field 8 (40000) is past the range -32,768 to 32,767"},
+        {"tblGame.cdb", "# RECCNT=2147483648",
+         "Line 2 of tblGame.cdb: Overflow: the record count (2147483648) is past the range "
+         "-2,147,483,648 to 2,147,483,647"},
+        // A field of any length is named by its first characters.
+        {"tblFrame.cdb",
+         "0000000103,0x0000,55,7,12,1,1,-123456789012345678901234567890,\"\",\"\",\"\",\"\",\"\","
+         "\"\",\"\",\"\"",
+         "Line 2 of tblFrame.cdb: Overflow: field 6 (-1234567890123456789...) is past the range "
+         "-32,768 to 32,767"},
+    };
+    // The frame's game and event are added first, so that its lane is read.
+    run_.eventLine(QStringLiteral("0000000001,0x0000,7,\"T\",\"10/04/2005\",\"League\",\"\","
+                                  "\"\",\"\",3,0,0"),
+                   1, none_);
+    run_.gameLine(QStringLiteral("0000000045,0x0000,12,7,1,189,0,15,16,15,\"\",\"P\",\"\",\"\""), 1,
+                  none_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            if (QLatin1String(c.file) == QLatin1String("tblEvent.cdb"))
+                run_.eventLine(c.line, 2, none_);
+            else if (QLatin1String(c.file) == QLatin1String("tblGame.cdb"))
+                run_.gameLine(c.line, 2, none_);
+            else
+                run_.frameLine(c.line, 2);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrNum::Overflow);
+            EXPECT_EQ(e.description(), c.error);
+            // Not the scanner's error: the reader that converts the number reports it.
+            EXPECT_EQ(dynamic_cast<const ScanError*>(&e), nullptr);
+        }
+    }
+}
+
+TEST_F(SyncReadersTest, LogLinesReachTheFileAtOnceAndRewriteLinesKeepTheirLineFeeds) {
+    run_.Write_Log(QStringLiteral("one\ntwo"), run_.RunLogFile);
+    EXPECT_EQ(fileBytes(files_.filePath("run.txt")), "one\r\ntwo\r\n");
+    SyncPDARun::Write_Rewrite(QStringLiteral("a \"comment\nof two lines\""), run_.EventOutFile);
+    run_.EventOutFile.finish();
+    EXPECT_EQ(fileBytes(files_.filePath("tblEvent.out")), "a \"comment\nof two lines\"\r\n");
 }
 
 TEST_F(SyncReadersTest, EveryCountLineIsLoggedAndBlankLinesArePassedOver) {

@@ -30,6 +30,14 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// A run without its screen, for the cases that need none.
+class NoScreen : public SyncScreen {
+    void hideForRun() override {}
+    void restorePointer() override {}
+    void showAfterRun() override {}
+    void closeToMainMenu() override {}
+};
+
 class SyncTest : public LanekeepTest {
 protected:
     static constexpr const char* Names[3] = {"tblEvent", "tblGame", "tblFrame"};

@@ -70,6 +70,31 @@ TEST_F(TextFileTest, ReadsLinesEndedByCrLfCrOrLf) {
     EXPECT_EQ(errorNumberOf([&] { empty.readLine(); }), 62);
 }
 
+TEST_F(TextFileTest, WhereALineFeedIsDataOnlyCrAndCrLfEndALine) {
+    const QString path = dataFile("in.cdb");
+    writeBytes(path, QByteArray("a\r\nb\nc\rd\n\r\n\ne"));
+    TextFile f(path, TextFile::Mode::Input);
+    QStringList lines;
+    while (!f.atEnd())
+        lines << f.readLine(TextFile::LineEnds::CarriageReturn);
+    EXPECT_EQ(lines, QStringList({"a", "b\nc", "d\n", "\ne"}));
+}
+
+TEST_F(TextFileTest, FlushHandsTheLinesToTheSystemAndFailsOnAFullDisk) {
+    const QString path = dataFile("log.txt");
+    TextFile log(path, TextFile::Mode::Append);
+    log.writeLine(QStringLiteral("one"));
+    log.flush();
+    // Another reader of the file sees the line while the file is still open.
+    EXPECT_EQ(bytesOf(path), QByteArray("one\r\n"));
+
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    TextFile full(QStringLiteral("/dev/full"), TextFile::Mode::Output);
+    full.writeLine(QStringLiteral("lost"));
+    EXPECT_EQ(errorNumberOf([&] { full.flush(); }), 61);
+}
+
 TEST_F(TextFileTest, ACrLfSplitAcrossReadsIsOneLineEnd) {
     // The reader takes the file in blocks of 64 KiB; a CR at a block's end must still pair
     // with the LF that starts the next block.

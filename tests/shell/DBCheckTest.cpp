@@ -49,6 +49,33 @@ TEST_F(DBCheckTest, EmptyDatabaseLogsZeroCountsAndShowsNoEventsThenComplete) {
     EXPECT_EQ(boxes[1].buttons, MsgButtons::OK);
 }
 
+// Notes, at each box, what the check's log holds on disk.
+class LogAtEachBox : public ScriptedDialogs {
+public:
+    explicit LogAtEachBox(QString path) : path_(std::move(path)) {}
+    int messageBox(const MessageBoxRequest& request) override {
+        seen << fileBytes(path_);
+        return ScriptedDialogs::messageBox(request);
+    }
+    QList<QByteArray> seen;
+
+private:
+    QString path_;
+};
+
+TEST_F(DBCheckTest, EachLogLineReachesTheFileWhenItIsWritten) {
+    FixedClock clock({Started, Completed});
+    LogAtEachBox watch(logPath());
+    watch.expectBox(QStringLiteral("No Events"));
+    watch.expectBox(QStringLiteral("Check Complete"));
+    DB_Check();
+    // A crash at the box in the middle of the check would leave every line logged before it.
+    const QByteArray whole = fileBytes(testDataFile("shell/DB_Report-empty.txt"));
+    ASSERT_EQ(watch.seen.size(), 2);
+    EXPECT_EQ(watch.seen[0], whole.left(whole.indexOf("Event average updates complete")));
+    EXPECT_EQ(watch.seen[1], whole);
+}
+
 // Events A (three games: "p", an empty first ball, no frames), B (Null score type and frame
 // count, a frame of a game that does not exist) and C (no name, no date, Null game count), and
 // orphans of a deleted event.

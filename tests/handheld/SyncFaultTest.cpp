@@ -1,0 +1,342 @@
+// Faults met for real: a disk that fills, a rewrite or log on /dev/full, and a run killed at any
+// point. In each the export files are either rewritten whole or left as they were, and nothing
+// is stored twice.
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <QDirIterator>
+#include <QSqlQuery>
+#include <random>
+
+#include "ExportFixture.h"
+#include "KilledRun.h"
+#include "SyncTestSupport.h"
+#include "platform/DataFolder.h"
+
+namespace {
+
+// Small enough to fill a small disk at many points, in several rounds.
+const ExportFixture::Size Small{4, 3, 10};
+// Large enough to be killed in the middle of: 6,000 frames.
+const ExportFixture::Size Large{200, 3, 10};
+
+// Answers every box as a user who wants the imported records deleted on the handheld and who
+// declines every duplicate; notes every title.
+class AnswerAll : public DialogService {
+public:
+    AnswerAll() : previous_(setDialogs(this)) {}
+    ~AnswerAll() override { setDialogs(previous_); }
+    int messageBox(const MessageBoxRequest& r) override {
+        titles << r.title;
+        texts << r.text;
+        if (r.buttons != MsgButtons::YesNo)
+            return MsgAnswer::OK;
+        return r.title == QLatin1String("Delete PDA Data") ? MsgAnswer::Yes : MsgAnswer::No;
+    }
+    QString inputBox(const QString&, const QString& title, const QString&) override {
+        titles << title;
+        return QStringLiteral("01/01/2005");
+    }
+    std::optional<QString> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
+    void showHelp(int) override {}
+    bool startEditor(const QString&) override { return true; }
+    void endProgram() override {}
+
+    QStringList titles;
+    QStringList texts;  // of the message boxes
+
+private:
+    DialogService* previous_;
+};
+
+// A file system of its own (tmpfs) of a few megabytes, so that a run meets a full disk where the
+// test chooses; only root can mount one.
+class SmallDisk {
+public:
+    SmallDisk() {
+        mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(),
+                                             "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_)
+            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+
+    void clear() {
+        QDir root(dir_.path());
+        for (const QFileInfo& entry : root.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                         QDir::Hidden | QDir::System)) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+    }
+    // Fills the disk but for `room` bytes.
+    void leaveRoom(qint64 room) {
+        struct statvfs disk {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(dir_.path()).constData(), &disk), 0);
+        qint64 fill = qint64(disk.f_bavail) * qint64(disk.f_frsize) - room;
+        QFile filler(QDir(dir_.path()).filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, '\0');
+        for (; fill > 0; fill -= block.size())
+            ASSERT_EQ(filler.write(block.constData(), qMin<qint64>(fill, block.size())),
+                      qMin<qint64>(fill, block.size()));
+        ASSERT_TRUE(filler.flush());
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+class SyncFaultTest : public SyncTest {
+protected:
+    // A data folder of its own, configured for a Pocket PC whose files wait in the work folder;
+    // its database is opened by whoever runs the import next.
+    // A folder of the test's own, outside any data folder chosen since.
+    QString folderFor(const QString& name) const { return QDir(dataDir_.path()).filePath(name); }
+    void prepareFolder(const QString& folder, const QList<QByteArray>& exports) {
+        Database::close();
+        DataFolder::setOverride(folder);
+        QDir().mkpath(folder);
+        configure(QStringLiteral("PPC"), syncDir_.path());
+        placeExports(exports);
+    }
+    static void openDatabase() {
+        Database::open(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)));
+    }
+    static SyncPDARun::Outcome importAll() {
+        NoScreen screen;
+        SyncPDARun run(screen);
+        return run.run();
+    }
+
+    QList<QByteArray> exportFiles() const {
+        QList<QByteArray> files;
+        for (int i = 0; i < 3; ++i)
+            files << fileBytes(work(cdb(i)));
+        return files;
+    }
+    void placeExports(const QList<QByteArray>& files) {
+        for (int i = 0; i < 3; ++i)
+            writeBytes(work(cdb(i)), files[i]);
+    }
+    static QList<QByteArray> generated(const ExportFixture::Size& size) {
+        QTemporaryDir dir;
+        ExportFixture::write(dir.path(), size);
+        QList<QByteArray> files;
+        for (int i = 0; i < 3; ++i)
+            files << fileBytes(QDir(dir.path()).filePath(cdb(i)));
+        return files;
+    }
+
+    // Every record of the export files stored once, in a sound file.
+    void expectEveryRecordOnce(const ExportFixture::Size& size) {
+        const int games = size.events * size.gamesPerEvent;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt(), size.events);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt(), games);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt(), games * size.framesPerGame);
+        for (const char* table : {"tblEventInfo", "tblGameInfo", "tblFrameInfo"})
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT fldHHRecordID FROM %1 "
+                                            "GROUP BY fldHHRecordID HAVING COUNT(*) > 1)")
+                                 .arg(QLatin1String(table)))
+                          .toInt(),
+                      0)
+                << table;
+        EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+    }
+    // The work folder holds the export files alone: no work copy, rewrite or replacement left.
+    void expectNoLeftovers() {
+        QStringList left;
+        for (const QFileInfo& f : QDir(SyncPDARun::workFolder()).entryInfoList(QDir::Files))
+            if (!f.fileName().endsWith(QLatin1String(".cdb")) &&
+                !f.fileName().endsWith(QLatin1String(".log")))
+                left << f.fileName();
+        EXPECT_EQ(left, QStringList());
+    }
+};
+
+TEST_F(SyncFaultTest, AnImportOnADiskThatFillsAtAnyPointEndsWholeOrLeavesTheExportFiles) {
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "no file system can be mounted here (root only); the /dev/full test "
+                        "stands in";
+    const QString folder = QDir(disk.path()).filePath(QStringLiteral("data"));
+    const QList<QByteArray> originals = generated(Small);
+    // What a run with room to spare makes of the files.
+    prepareFolder(folder, originals);
+    openDatabase();
+    {
+        AnswerAll answers;
+        ASSERT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+            << qPrintable(answers.titles.join('|'));
+    }
+    const QList<QByteArray> rewrites = exportFiles();
+    ASSERT_NE(rewrites, originals);
+
+    // The disk fills at every point of a run in turn, page by page, until the runs have room.
+    int complete = 0;
+    int failed = 0;
+    for (qint64 room = 0; complete < 3 && room < 4 * 1024 * 1024; room += 4096) {
+        SCOPED_TRACE(QStringLiteral("room for %1 bytes").arg(room).toStdString());
+        Database::close();
+        disk.clear();
+        prepareFolder(folder, originals);
+        openDatabase();
+        disk.leaveRoom(room);
+        AnswerAll answers;
+        const SyncPDARun::Outcome outcome = importAll();
+        if (outcome == SyncPDARun::Outcome::Complete) {
+            ++complete;
+            EXPECT_EQ(exportFiles(), rewrites);
+            expectEveryRecordOnce(Small);
+            expectNoLeftovers();
+        } else {
+            complete = 0;
+            ++failed;
+            EXPECT_EQ(outcome, SyncPDARun::Outcome::Failed);
+            EXPECT_TRUE(answers.titles.contains("Database Error"))
+                << qPrintable(answers.titles.join('|'));
+            EXPECT_EQ(exportFiles(), originals);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_FALSE(QFileInfo::exists(work(cdb(i)) + ".part")) << Names[i];
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(complete, 3);
+    EXPECT_GT(failed, 20);
+    Database::close();
+}
+
+// The rewrite and the master log on a device that takes no byte: the first fails its reader
+// when it is closed, the second the run's first step, and the export files stay as they were.
+TEST_F(SyncFaultTest, ARewriteOrLogThatCannotBeWrittenFailsTheRunAndLeavesTheExportFiles) {
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    const struct {
+        const char* file;
+        const char* module;
+    } cases[] = {{"tblFrame.out", "ReadCDBFrames"}, {"PDASyncLog-Master.log", "cmdAddPDA"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        prepareFolder(folderFor(QLatin1String(c.file)), generated(Small));
+        openDatabase();
+        const QList<QByteArray> originals = exportFiles();
+        ASSERT_TRUE(QFile::link("/dev/full", work(QLatin1String(c.file))));
+        AnswerAll answers;
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+        ASSERT_FALSE(answers.texts.isEmpty());
+        EXPECT_EQ(answers.titles.last(), "Database Error");
+        EXPECT_EQ(answers.texts.last(),
+                  QStringLiteral("Error Number: 61\nError: Disk full: %1 (No space left on "
+                                 "device)\nModule: Sync PDA, %2.")
+                      .arg(work(QLatin1String(c.file)), QLatin1String(c.module)));
+        EXPECT_EQ(exportFiles(), originals);
+    }
+}
+
+class SyncKillTest : public SyncFaultTest {
+protected:
+    static KilledRun import(const QString& folder, const QString& waitAt = QString()) {
+        QStringList args{QStringLiteral("import"), folder};
+        if (!waitAt.isEmpty())
+            args << waitAt;
+        return KilledRun(QStringLiteral(LANEKEEP_KILLED_RUN), args);
+    }
+    // The rows of the import stored, as "events|games|frames".
+    QString stored() {
+        return QStringLiteral("%1|%2|%3")
+            .arg(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
+    }
+    // A second run in this process after the kill. The killed run stored all of its rows or
+    // none; the second run leaves every record stored once. It asks about no duplicate, unless
+    // the kill fell in the moment between storing the rows and putting the rewrite of the event
+    // file in its place (while the disk is waited for): then it asks once for each event, and
+    // the user declines.
+    void runAgain() {
+        openDatabase();
+        const QString before = stored();
+        const int games = Large.events * Large.gamesPerEvent;
+        const QString all = QStringLiteral("%1|%2|%3")
+                                .arg(Large.events)
+                                .arg(games)
+                                .arg(games * Large.framesPerGame);
+        EXPECT_TRUE(before == "0|0|0" || before == all) << qPrintable(before);
+        const bool storedNotReplaced =
+            before != "0|0|0" && QFileInfo::exists(work(cdb(0)) + QStringLiteral(".part"));
+        AnswerAll answers;
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+            << qPrintable(answers.titles.join('|'));
+        EXPECT_EQ(answers.titles.count("Duplicate Record ID"),
+                  storedNotReplaced ? Large.events : 0);
+        expectEveryRecordOnce(Large);
+        Database::close();
+    }
+};
+
+TEST_F(SyncKillTest, AKilledImportKeepsItsLogLinesAndLeavesNoRowForTheNextRunToMeetAgain) {
+    const QString folder = folderFor("killed");
+    prepareFolder(folder, generated(Large));
+    {
+        // Killed at the check's last box, with every reader and the check done.
+        KilledRun child = import(folder, QStringLiteral("Check Complete"));
+        ASSERT_TRUE(child.waitFor("waiting")) << child.errors().constData();
+        ASSERT_TRUE(child.killAfter(0));
+    }
+    const QStringList master = TextFile::readAllLines(SyncPDARun::masterLogPath());
+    ASSERT_EQ(master.size(), 4);
+    EXPECT_EQ(master[0], QString(62, '*'));
+    EXPECT_TRUE(master[1].startsWith("Lanekeep PDA Sync started at ")) << qPrintable(master[1]);
+    EXPECT_TRUE(master[2].startsWith("Timestamp: ")) << qPrintable(master[2]);
+    ASSERT_TRUE(master[3].startsWith("Log file: ")) << qPrintable(master[3]);
+    const QStringList runLog = TextFile::readAllLines(master[3].mid(10));
+    EXPECT_TRUE(runLog.contains("Frames processed: 6000, Frames added: 6000, Frames in error: 0"));
+    ASSERT_FALSE(runLog.isEmpty());
+    EXPECT_TRUE(runLog.last().startsWith("Starting database reconciliaton at "))
+        << qPrintable(runLog.last());
+    runAgain();
+}
+
+TEST_F(SyncKillTest, AnImportKilledAtAnyPointThenRunAgainHoldsEveryRecordOnce) {
+    const QList<QByteArray> exports = generated(Large);
+    // How long a whole run takes here.
+    prepareFolder(folderFor("whole"), exports);
+    qint64 whole = 0;
+    {
+        KilledRun child = import(folderFor("whole"));
+        ASSERT_TRUE(child.waitFor("started")) << child.errors().constData();
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(child.finish("done")) << child.errors().constData();
+        whole = clock.elapsed();
+    }
+    runAgain();
+
+    // Killed once in each fifth of a run, at a point drawn at random.
+    std::mt19937 random(20051222);
+    std::uniform_real_distribution<double> within(0.0, 1.0);
+    constexpr int Kills = 5;
+    for (int i = 0; i < Kills; ++i) {
+        const int after = int(whole * (i + within(random)) / Kills);
+        SCOPED_TRACE(
+            QStringLiteral("killed %1 ms into a run of %2 ms").arg(after).arg(whole).toStdString());
+        const QString folder = folderFor(QStringLiteral("killed%1").arg(i));
+        prepareFolder(folder, exports);
+        {
+            KilledRun child = import(folder);
+            ASSERT_TRUE(child.waitFor("started")) << child.errors().constData();
+            child.killAfter(after);
+        }
+        runAgain();
+        if (HasFailure())
+            break;
+    }
+}
+
+}  // namespace
