@@ -12,8 +12,9 @@
 
 namespace {
 
-// The event fields are none an index holds, so the event query is read in the same order as
-// when it selects every field.
+// No index holds these event fields, so the event query reads the table in the order it does
+// when it selects every field (a select of the keys alone may be read from an index instead,
+// in that index's order).
 const QString EventFieldList =
     QStringLiteral("fldSessionNum, fldDateBowled, fldNumGames, fldSeriesTot");
 const QString GameFieldList = QStringLiteral("fldGameNum, fldGameScore, fldScoreType");
