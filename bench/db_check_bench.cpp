@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -43,20 +41,16 @@ Repairs generate(const QString& path, int events) {
     Repairs r;
     Database::open(path);
     {
-        QSqlDatabase db = Database::connection();
-        db.transaction();
-        QSqlQuery event(db);
-        event.prepare(QStringLiteral(
+        Database::Transaction transaction;
+        Statement event(QStringLiteral(
             "INSERT INTO tblEventInfo (fldEventName, fldDateBowled, fldEventType, fldNumGames, "
             "fldGmsRecorded, fldSeriesTot, fldSeriesAvg, fldHHRecordID) VALUES (?, ?, ?, 3, ?, 0, "
             "0, "
             "'NONE')"));
-        QSqlQuery game(db);
-        game.prepare(QStringLiteral(
+        Statement game(QStringLiteral(
             "INSERT INTO tblGameInfo (fldSessionNum, fldGameNum, fldGameScore, fldScoreType, "
             "fldFrmsRecorded, fldHHRecordID, fldBowlHand) VALUES (?, ?, ?, ?, ?, 'NONE', 'N')"));
-        QSqlQuery frame(db);
-        frame.prepare(QStringLiteral(
+        Statement frame(QStringLiteral(
             "INSERT INTO tblFrameInfo (fldSessionNum, fldGameNum, fldFrameNum, fldLaneBowled, "
             "fldFirstBallRes, fldSecondBallRes, fldLineScore, fldHHRecordID) "
             "VALUES (?, ?, ?, 7, ?, ?, ?, 'NONE')"));
@@ -67,10 +61,10 @@ Repairs generate(const QString& path, int events) {
             // Every 50th event as the import leaves it: no game count yet.
             const bool noCount = e % 50 == 0;
             r.eventCounts += noCount;
-            execOrExit(event, {QStringLiteral("League night %1").arg(e),
-                               QDate(2000, 1, 1).addDays(e).toString(Qt::ISODate), types[e % 3],
-                               noCount ? 0 : GamesPerEvent});
-            const qint64 key = event.lastInsertId().toLongLong();
+            const qint64 key =
+                execOrExit(event, {QStringLiteral("League night %1").arg(e),
+                                   QDate(2000, 1, 1).addDays(e).toString(Qt::ISODate), types[e % 3],
+                                   noCount ? 0 : GamesPerEvent});
             for (int g = 1; g <= GamesPerEvent; ++g) {
                 ++gameCount;
                 const bool lineScore = gameCount % 200 == 0;  // stored as pinfall, frames say line
@@ -91,7 +85,7 @@ Repairs generate(const QString& path, int events) {
         for (int i = 0; i < 20; ++i)
             execOrExit(game, {900000 + i, 1, 100, "P", 1});
         r.orphans = 80;
-        db.commit();
+        transaction.commit();
     }
     Database::close();
     return r;
@@ -100,8 +94,6 @@ Repairs generate(const QString& path, int events) {
 // The same repairs as the check makes, as a few statements over whole tables in one
 // transaction: the floor against which the row-by-row check is measured.
 void setBasedRepairs() {
-    QSqlDatabase db = Database::connection();
-    QSqlQuery q(db);
     const char* statements[] = {
         "BEGIN",
         "DELETE FROM tblFrameInfo WHERE NOT EXISTS (SELECT 1 FROM tblEventInfo e WHERE "
@@ -123,12 +115,14 @@ void setBasedRepairs() {
         "DROP TABLE temp.frames",
         "COMMIT",
     };
-    for (const char* statement : statements)
-        if (!q.exec(QString::fromLatin1(statement))) {
-            std::fprintf(stderr, "set-based repair failed: %s\n",
-                         q.lastError().text().toLocal8Bit().constData());
+    for (const char* statement : statements) {
+        try {
+            Database::execute(QString::fromLatin1(statement));
+        } catch (const AppError& e) {
+            std::fprintf(stderr, "set-based repair failed: %s\n", qPrintable(e.description()));
             std::exit(1);
         }
+    }
 }
 
 struct Lifetime {

@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -47,7 +46,7 @@ struct Scratch {
     // `fullSync`: every commit waits for the disk, as with synchronous=FULL.
     Scratch(const QString& exports, bool fullSync) {
         if (fullSync)
-            QSqlQuery(Database::connection()).exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            Database::execute(QStringLiteral("PRAGMA synchronous=FULL"));
         QDir().mkpath(SyncPDARun::workFolder());
         for (const char* name : {"tblEvent.cdb", "tblGame.cdb", "tblFrame.cdb"})
             QFile::copy(QDir(exports).filePath(QString::fromLatin1(name)),
@@ -59,29 +58,24 @@ struct Scratch {
 };
 
 qint64 count(const char* table) {
-    QSqlQuery q(Database::connection());
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
-    return q.next() ? q.value(0).toLongLong() : -1;
+    Statement q(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+    return q.step() ? q.columnInt64(0) : -1;
 }
 
 // The same rows as the import adds, every value bound to a prepared statement, in one
 // transaction: what the import's database work would cost without its files, questions and logs.
 void plainInsert() {
-    QSqlDatabase db = Database::connection();
-    db.transaction();
-    QSqlQuery event(db);
-    event.prepare(QStringLiteral(
+    Database::Transaction transaction;
+    Statement event(QStringLiteral(
         "INSERT INTO tblEventInfo (fldEventName, fldDateBowled, fldEventType, fldCenterName, "
         "fldCenterLoc, fldComment, fldNumGames, fldSeriesTot, fldSeriesAvg, fldHHRecordID, "
         "fldGmsRecorded) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
-    QSqlQuery game(db);
-    game.prepare(QStringLiteral(
+    Statement game(QStringLiteral(
         "INSERT INTO tblGameInfo (fldSessionNum, fldGameNum, fldLanePair, fldLeftLane, "
         "fldRightLane, fldStartLane, fldGameScore, fldLaneCond, fldComment, fldScoreType, "
         "fldHHRecordID, fldBowlHand, fldFrmsRecorded) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "'N', 0)"));
-    QSqlQuery frame(db);
-    frame.prepare(QStringLiteral(
+    Statement frame(QStringLiteral(
         "INSERT INTO tblFrameInfo (fldSessionNum, fldGameNum, fldFrameNum, fldLaneBowled, "
         "fldBallUsed, fldFootPos, fldLaneTgt, fldFirstBallRes, fldSecondBallRes, "
         "fldFillBallRes, fldLineScore, fldComment, fldHHRecordID) VALUES (?, ?, ?, ?, ?, ?, ?, "
@@ -90,12 +84,11 @@ void plainInsert() {
     int gameId = 0;
     int frameId = 0;
     for (int e = 1; e <= Events; ++e) {
-        execOrExit(event,
-                   {QStringLiteral("League night %1").arg(e),
+        const qint64 key = execOrExit(
+            event, {QStringLiteral("League night %1").arg(e),
                     QDate(2000, 1, 1).addDays(e).toString(Qt::ISODate), QStringLiteral("LEAGUE"),
                     QStringLiteral("Main Street Lanes"), QStringLiteral("Centerville"), empty, 3,
                     556, 185.33, ExportFixture::recordId(e)});
-        const qint64 key = event.lastInsertId().toLongLong();
         for (int g = 1; g <= GamesPerEvent; ++g) {
             ++gameId;
             execOrExit(game, {key, g, QStringLiteral("15-16"), 15, 16, 15, 150 + gameId % 100,
@@ -111,7 +104,7 @@ void plainInsert() {
             }
         }
     }
-    db.commit();
+    transaction.commit();
 }
 
 QString& exportsFolder() {

@@ -7,14 +7,14 @@
 #include <QVector>
 
 struct ImportedEvent {
-    qint32 key = 0;    // fldSessionNum of the new row
+    qint64 key = 0;    // fldSessionNum of the new row
     QString eventId;   // the handheld event id, raw text
     QString recordId;  // characters 1-10 of the record line
 };
 
 struct ImportedGame {
-    qint32 eventKey = 0;  // fldSessionNum of the game's event
-    qint32 gameKey = 0;   // fldGameKey of the new row
+    qint64 eventKey = 0;  // fldSessionNum of the game's event
+    qint64 gameKey = 0;   // fldGameKey of the new row
     QString eventId;
     QString gameId;
     QString recordId;

@@ -1,8 +1,5 @@
 // The three record readers of the import run: events, then games matched to the events added,
 // then frames matched to the games and events added.
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include "handheld/SyncPDARun.h"
@@ -10,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Recordset.h"
 #include "platform/Regional.h"
+#include "platform/Statement.h"
 
 namespace {
 
@@ -18,36 +16,21 @@ QVariant text(const QString& value) {
     return value.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(value);
 }
 
-AppError sqlFailure(const QSqlError& error) {
-    const QString text = error.text().trimmed();
-    return AppError(ErrNum::DatabaseFailure,
-                    text.isEmpty() ? QStringLiteral("The database could not carry out the "
-                                                    "operation.")
-                                   : text);
-}
-
 // An INSERT statement, prepared once while the connection is open and run for each record.
-// Whole numbers are bound as int: the driver would bind a 16-bit value as text.
 class Inserter {
 public:
-    explicit Inserter(const QString& sql) : query_(Database::cachedQuery(sql)) {}
-    // The new row's key.
-    qint32 insert(const QVariantList& values) {
-        QSqlQuery& q = *query_;
+    explicit Inserter(const QString& sql) : statement_(sql) {}
+    // The new row's key; a row whose key would pass 2,147,483,647 is refused with the overflow
+    // error, and nothing of it is stored.
+    qint64 insert(const QVariantList& values) {
         for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        if (!q.exec()) {
-            const AppError e = sqlFailure(q.lastError());
-            q.finish();
-            throw e;
-        }
-        const qint32 key = qint32(q.lastInsertId().toLongLong());
-        q.finish();
-        return key;
+            statement_.bindValue(i + 1, values[i]);
+        statement_.step();
+        return statement_.lastInsertKey();
     }
 
 private:
-    std::shared_ptr<QSqlQuery> query_;
+    Statement statement_;
 };
 
 // A stored value as the duplicate question shows it: a date in the short-date form, Null empty.
@@ -103,21 +86,21 @@ const QString InsertFrame = QStringLiteral(
     "fldBallUsed, fldFootPos, fldLaneTgt, fldFirstBallRes, fldSecondBallRes, fldFillBallRes, "
     "fldLineScore, fldComment, fldHHRecordID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
-qint32 insertEvent(const QString& recordId, const CDB::Event& e, const QDate& date) {
+qint64 insertEvent(const QString& recordId, const CDB::Event& e, const QDate& date) {
     return Inserter(InsertEvent)
         .insert({text(e.name), date.toString(Qt::ISODate), text(e.type.toUpper()),
                  text(e.centerName), text(e.centerLoc), text(e.comment), int(e.numGames),
                  int(e.total), e.average, text(recordId)});
 }
 
-qint32 insertGame(const QString& recordId, qint32 eventKey, const CDB::Game& g) {
+qint64 insertGame(const QString& recordId, qint64 eventKey, const CDB::Game& g) {
     return Inserter(InsertGame)
         .insert({eventKey, int(g.gameNum), text(g.lanePair), int(g.leftLane), int(g.rightLane),
                  int(g.startLane), int(g.score), text(g.laneCond), text(g.comment),
                  text(g.scoreType), text(recordId)});
 }
 
-void insertFrame(const QString& recordId, qint32 eventKey, const CDB::Frame& f) {
+void insertFrame(const QString& recordId, qint64 eventKey, const CDB::Frame& f) {
     Inserter(InsertFrame)
         .insert({eventKey, int(f.gameNum), int(f.frameNum), int(f.lane), text(f.ballUsed),
                  text(f.footPos), text(f.target), text(f.firstBall), text(f.secondBall),
@@ -191,7 +174,7 @@ bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents) {
         } else {
             const QDate date = readableDate(event.dateText);
             CDB::readEventRest(scan, event);
-            const qint32 key = insertEvent(head.recordId, event, date);
+            const qint64 key = insertEvent(head.recordId, event, date);
             if (DeletePDAData)
                 Write_Rewrite(CDB::eventRewriteLine(head.recordId, event), EventOutFile);
             ++EventsAdded;
@@ -261,8 +244,8 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
         ++counts.inError;
     } else {
         CDB::readGameRest(scan, game);
-        const qint32 eventKey = event->key;
-        const qint32 gameKey = insertGame(head.recordId, eventKey, game);
+        const qint64 eventKey = event->key;
+        const qint64 gameKey = insertGame(head.recordId, eventKey, game);
         if (DeletePDAData)
             Write_Rewrite(CDB::gameRewriteLine(head.recordId, game), GameOutFile);
         ++GamesAdded;

@@ -1,19 +1,18 @@
 #include "platform/Database.h"
 
+#include <sqlite3.h>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cmath>
 #include <limits>
 
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
+#include "platform/DatabaseEngine.h"
 #include "platform/Regional.h"
+#include "platform/Statement.h"
 
 // The schema and help pages live in a static library's resources, which must be registered.
 static void initResources() {
@@ -22,8 +21,6 @@ static void initResources() {
 
 namespace {
 
-const QString ConnectionName = QStringLiteral("lanekeep");
-
 struct TableInfo {
     QString key;
     QHash<QString, FieldType> fields;  // by lower-case name
@@ -31,26 +28,24 @@ struct TableInfo {
 };
 
 struct State {
+    sqlite3* db = nullptr;
     QString path;
-    int transactions = 0;                                   // savepoints open
-    QHash<QString, TableInfo> tables;                       // by lower-case name
-    QHash<QString, std::shared_ptr<QSqlQuery>> statements;  // prepared statements by their text
+    int transactions = 0;                      // savepoints open
+    QHash<QString, TableInfo> tables;          // by lower-case name
+    QHash<QString, sqlite3_stmt*> statements;  // prepared statements not in use, by their text
     quint64 generation = 0;
 };
 
 // Statements kept at most; the program runs a few dozen distinct ones.
 constexpr int StatementCacheLimit = 200;
 
+// What the guard of the keys raises; the one place that reports failures turns it into the
+// overflow error.
+constexpr const char* KeyOverflow = "lanekeep: key past 2147483647";
+
 State& state() {
     static State s;
     return s;
-}
-
-AppError sqlError(const QSqlError& error) {
-    QString text = error.text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("The database could not carry out the operation.");
-    return AppError(ErrNum::DatabaseFailure, text);
 }
 
 FieldType typeFromDeclaration(const QString& declared) {
@@ -66,59 +61,73 @@ FieldType typeFromDeclaration(const QString& declared) {
     return FieldType::Text;
 }
 
-void createSchema(QSqlDatabase& db) {
+// Runs statements that return nothing the caller reads.
+void exec(sqlite3* db, const QString& sql) {
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Database::Engine::failure(db);
+}
+
+void createSchema(sqlite3* db) {
     initResources();
     QFile file(QStringLiteral(":/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(ErrNum::DatabaseFailure, QStringLiteral("The database schema is missing."));
-    QString text = QString::fromUtf8(file.readAll());
-    QStringList lines;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QLatin1String("--")))
-            lines << line;
-    QSqlQuery q(db);
-    if (!db.transaction())
-        throw sqlError(db.lastError());
-    for (const QString& statement : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
-        if (statement.trimmed().isEmpty())
-            continue;
-        if (!q.exec(statement)) {
-            AppError e = sqlError(q.lastError());
-            db.rollback();
-            throw e;
-        }
+    const QString schema = QString::fromUtf8(file.readAll());
+    exec(db, QStringLiteral("BEGIN"));
+    try {
+        exec(db, schema);
+    } catch (const AppError&) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
-    if (!db.commit())
-        throw sqlError(db.lastError());
+    exec(db, QStringLiteral("COMMIT"));
 }
 
-void readTableInfo(QSqlDatabase& db) {
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+void readTableInfo() {
     state().tables.clear();
-    QSqlQuery tables(db);
-    tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
     QStringList names;
-    while (tables.next())
-        names << tables.value(0).toString();
+    Statement tables(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (tables.step())
+        names << tables.columnString(0);
+    Statement triggers(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                       "tbl_name = ? COLLATE NOCASE"));
     for (const QString& name : names) {
         TableInfo info;
-        QSqlQuery cols(db);
-        cols.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name));
-        while (cols.next()) {
-            const QString field = cols.value(1).toString();
-            info.fields.insert(field.toLower(), typeFromDeclaration(cols.value(2).toString()));
-            if (cols.value(5).toInt() == 1)
+        Statement cols(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(name)));
+        while (cols.step()) {
+            const QString field = cols.columnString(1);
+            info.fields.insert(field.toLower(), typeFromDeclaration(cols.columnString(2)));
+            if (cols.columnInt(5) == 1)
                 info.key = field;
-            if (!cols.value(4).isNull())
+            if (!cols.isNull(4))
                 info.storesAsWritten = false;
         }
-        QSqlQuery triggers(db);
-        triggers.prepare(
-            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
-                           "tbl_name = ? COLLATE NOCASE"));
-        triggers.addBindValue(name);
-        if (triggers.exec() && triggers.next() && triggers.value(0).toInt() > 0)
+        triggers.bind(1, name);
+        if (triggers.step() && triggers.columnInt64(0) > 0)
             info.storesAsWritten = false;
+        triggers.reset();
         state().tables.insert(name.toLower(), info);
+    }
+}
+
+// Keys are 32-bit: the engine itself refuses a row whose key would pass the limit, whatever
+// statement inserts it, and undoes only that statement. The guards live in the connection's
+// temporary schema, so the file is not changed.
+void guardKeys(sqlite3* db) {
+    int n = 0;
+    for (auto t = state().tables.constBegin(); t != state().tables.constEnd(); ++t) {
+        if (t->key.isEmpty())
+            continue;
+        exec(db, QStringLiteral("CREATE TEMP TRIGGER lk_key_%1 AFTER INSERT ON main.%2 WHEN "
+                                "NEW.rowid > 2147483647 BEGIN SELECT RAISE(ABORT, '%3'); END")
+                     .arg(++n)
+                     .arg(quoted(t.key()), QLatin1String(KeyOverflow)));
     }
 }
 
@@ -128,53 +137,49 @@ bool isNumberText(const QString& t) {
     return ok && std::isfinite(v);
 }
 
-bool hasTables(QSqlDatabase& db) {
-    QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")) &&
-           q.next() && q.value(0).toInt() > 0;
+bool hasTables() {
+    Statement q(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"));
+    return q.step() && q.columnInt64(0) > 0;
 }
 
-// The engine's result codes for a damaged file and for a file that is not a database.
-constexpr int SqliteCorrupt = 11;
-constexpr int SqliteNotADatabase = 26;
-
-bool isDamage(const QSqlError& error) {
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    return code == SqliteCorrupt || code == SqliteNotADatabase;
+bool isDamage(int rc) {
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
 }
 
 // Runs the engine's quick integrity check, which reads every page but writes none. Throws
 // DamagedDatabase for a damaged or foreign file, and the engine's error when the file cannot
 // be read for another reason.
-void requireSound(QSqlDatabase& db) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
+void requireSound(sqlite3* db) {
     QStringList problems;
-    QSqlError failure;
-    if (q.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
-        while (q.next()) {
-            const QString line = q.value(0).toString();
-            if (line != QLatin1String("ok"))
-                problems << line;
-        }
-        failure = q.lastError();
-    } else {
-        failure = q.lastError();
-    }
-    q.finish();
-    if (failure.isValid() && failure.type() != QSqlError::NoError) {
-        if (!isDamage(failure))
-            throw sqlError(failure);
-        problems << failure.databaseText().trimmed();
+    auto collect = [](void* out, int, char** values, char**) {
+        const QString line = QString::fromUtf8(values[0]);
+        if (line != QLatin1String("ok"))
+            static_cast<QStringList*>(out)->append(line);
+        return 0;
+    };
+    const int rc = sqlite3_exec(db, "PRAGMA quick_check(5)", collect, &problems, nullptr);
+    if (rc != SQLITE_OK) {
+        if (!isDamage(rc))
+            throw Database::Engine::failure(db);
+        problems << QString::fromUtf8(sqlite3_errmsg(db)).trimmed();
     }
     if (!problems.isEmpty())
         throw AppError(ErrNum::DamagedDatabase, problems.join(QLatin1Char('\n')));
 }
 
+// An INSERT statement, by its first word.
 bool isInsert(const QString& sql) {
-    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return insert.match(sql).hasMatch();
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    return QStringView(sql).mid(i, 6).compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0 &&
+           (i + 6 == sql.size() || !sql[i + 6].isLetterOrNumber());
+}
+
+void finalizeIdle() {
+    for (sqlite3_stmt* statement : std::as_const(state().statements))
+        sqlite3_finalize(statement);
+    state().statements.clear();
 }
 
 }  // namespace
@@ -183,64 +188,61 @@ namespace Database {
 
 void open(const QString& path) {
     close();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
-    db.setDatabaseName(path);
-    if (!db.open()) {
-        AppError e = sqlError(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(ConnectionName);
-        throw e;
+    sqlite3* db = nullptr;
+    // One thread does every access (the user interface's), so the engine need not guard the
+    // connection against others: no lock is taken around each call.
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const AppError failure = Engine::failure(db);
+        sqlite3_close(db);
+        throw failure;
     }
-    QSqlQuery pragma(db);
-    // A file that holds anything is tested before the first statement that could write to it,
-    // so that a damaged or foreign file is left exactly as it was.
-    if (QFileInfo(path).size() > 0) {
-        try {
+    state().db = db;
+    ++state().generation;
+    try {
+        sqlite3_extended_result_codes(db, 1);
+        // A file that holds anything is tested before the first statement that could write to
+        // it, so that a damaged or foreign file is left exactly as it was.
+        if (QFileInfo(path).size() > 0) {
             // One program owns the file (see below); set first so that the test takes the
             // same locks as everything after it.
-            pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
             requireSound(db);
-        } catch (const AppError&) {
-            pragma = QSqlQuery();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(ConnectionName);
-            throw;
         }
+        // Small pages: every commit writes only the few pages it changed to the journal, so
+        // small pages keep each commit's writes small. It counts only for a file being created.
+        // One program owns the file while it runs (a second instance is refused at start-up),
+        // so no statement needs to take file locks. Set before WAL so that no shared-memory
+        // file is used. No second connection can open the file meanwhile.
+        // FULL waits for the disk at every commit, so that a committed row survives a power
+        // cut as well as a crash of the program.
+        // 8 MB of pages: the whole of a large database is read by the check, and the cache need
+        // not hold it.
+        for (const char* pragma :
+             {"PRAGMA page_size=1024", "PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=WAL",
+              "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=5000", "PRAGMA cache_size=-8000"})
+            sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
+        // A new file, or one left empty by a start that never got as far as the tables, gets
+        // them; a file that holds any table is never altered.
+        if (!hasTables())
+            createSchema(db);
+        readTableInfo();
+        guardKeys(db);
+    } catch (const AppError&) {
+        close();
+        throw;
     }
-    // Small pages: every commit writes only the few pages it changed to the journal, so small
-    // pages keep each commit's writes small. It counts only for a file being created.
-    pragma.exec(QStringLiteral("PRAGMA page_size=1024"));
-    // One program owns the file while it runs (a second instance is refused at start-up), so
-    // no statement needs to take file locks. Set before WAL so that no shared-memory file is
-    // used. No second connection can open the file meanwhile.
-    pragma.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    // FULL waits for the disk at every commit, so that a committed row survives a power cut
-    // as well as a crash of the program.
-    pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    pragma.exec(QStringLiteral("PRAGMA busy_timeout=5000"));
-    // 8 MB of pages: the whole of a large database is read by the check, and the cache need
-    // not hold it.
-    pragma.exec(QStringLiteral("PRAGMA cache_size=-8000"));
-    // A new file, or one left empty by a start that never got as far as the tables, gets them;
-    // a file that holds any table is never altered.
-    if (!hasTables(db))
-        createSchema(db);
     state().path = path;
-    ++state().generation;
-    readTableInfo(db);
 }
 
 void close() {
-    if (QSqlDatabase::contains(ConnectionName)) {
-        {
-            state().statements.clear();  // they hold the connection open
-            QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(ConnectionName);
+    if (state().db) {
+        finalizeIdle();
+        // Statements still borrowed are finalized when they are given back; the connection
+        // closes with the last of them.
+        sqlite3_close_v2(state().db);
     }
     const quint64 generation = state().generation;
     state() = State{};
@@ -248,22 +250,13 @@ void close() {
 }
 
 bool isOpen() {
-    return QSqlDatabase::contains(ConnectionName) &&
-           QSqlDatabase::database(ConnectionName, false).isOpen();
+    return state().db != nullptr;
 }
 
 QString path() {
     if (state().path.isEmpty())
         return DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName));
     return state().path;
-}
-
-QSqlDatabase connection() {
-    if (!isOpen()) {
-        DataFolder::ensureExists();
-        open(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)));
-    }
-    return QSqlDatabase::database(ConnectionName, false);
 }
 
 FieldType fieldType(const QString& table, const QString& field) {
@@ -317,7 +310,7 @@ QVariant toStored(FieldType type, const QVariant& value) {
             // A date written into a text field reads as the user sees dates.
             if (value.typeId() == QMetaType::QDate)
                 return Regional::shortDate(value.toDate());
-            // An empty box's text is a null QString, which the driver would store as Null.
+            // An empty box's text is a null QString, which is bound as Null.
             const QString text = value.toString();
             return text.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(text);
         }
@@ -385,52 +378,13 @@ QVariant fromStored(FieldType type, const QVariant& value) {
     return value;
 }
 
-static qint64 run(const QString& sql, const QVariantList& values);
-
 qint64 execute(const QString& sql, const QVariantList& values) {
-    if (!isInsert(sql))
-        return run(sql, values);
-    // Keys are 32-bit: a row that would get a larger one is undone before it is stored.
-    Transaction insert;
-    const qint64 key = run(sql, values);
-    if (key > std::numeric_limits<qint32>::max() || key < std::numeric_limits<qint32>::min())
-        throw AppError::overflow();
-    insert.commit();
-    return key;
-}
-
-static qint64 run(const QString& sql, const QVariantList& values) {
-    auto statement = cachedQuery(sql);
-    QSqlQuery& q = *statement;
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
-        q.bindValue(
-            i, v.typeId() == QMetaType::QDate ? QVariant(v.toDate().toString(Qt::ISODate)) : v);
+    Statement statement(sql);
+    for (int i = 0; i < values.size(); ++i)
+        statement.bindValue(i + 1, values[i]);
+    while (statement.step()) {
     }
-    if (!q.exec()) {
-        const AppError failure = sqlError(q.lastError());
-        q.finish();
-        throw failure;
-    }
-    const qint64 result = isInsert(sql) ? q.lastInsertId().toLongLong() : q.numRowsAffected();
-    q.finish();
-    return result;
-}
-
-std::shared_ptr<QSqlQuery> cachedQuery(const QString& sql) {
-    QSqlDatabase db = connection();
-    auto& cache = state().statements;
-    auto found = cache.constFind(sql);
-    if (found != cache.constEnd())
-        return *found;
-    auto q = std::make_shared<QSqlQuery>(db);
-    q->setForwardOnly(true);
-    if (!q->prepare(sql))
-        throw sqlError(q->lastError());
-    if (cache.size() >= StatementCacheLimit)
-        cache.clear();
-    cache.insert(sql, q);
-    return q;
+    return isInsert(sql) ? statement.lastInsertKey() : statement.changes();
 }
 
 quint64 generation() {
@@ -439,10 +393,11 @@ quint64 generation() {
 
 FileCheck checkFile() {
     FileCheck result;
+    sqlite3* db = nullptr;
     try {
         // Opening the file tests it; a file open already is tested again.
         const bool tested = !isOpen();
-        QSqlDatabase db = connection();
+        db = Engine::connection();
         if (!tested)
             requireSound(db);
     } catch (const AppError& e) {
@@ -454,25 +409,29 @@ FileCheck checkFile() {
     // A write of what is already there, undone at once: it tells whether anything can be
     // stored without changing a byte of the file. Outside a transaction it is rolled back
     // whole, so that not even the write-ahead log receives it; inside one, to a savepoint.
-    QSqlQuery q(connection());
     QString failure;
-    auto probe = [&] {
-        int version = 0;
-        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
-            version = q.value(0).toInt();
-        q.finish();
-        if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
-            failure = q.lastError().databaseText();
+    auto run = [&](const char* sql) {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     };
-    if (state().transactions == 0 && q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    auto probe = [&] {
+        qint64 version = 0;
+        {
+            Statement q(QStringLiteral("PRAGMA user_version"));
+            if (q.step())
+                version = q.columnInt64(0);
+        }
+        if (!run(QByteArray("PRAGMA user_version = " + QByteArray::number(version)).constData()))
+            failure = QString::fromUtf8(sqlite3_errmsg(db));
+    };
+    if (state().transactions == 0 && run("BEGIN IMMEDIATE")) {
         probe();
-        q.exec(QStringLiteral("ROLLBACK"));
-    } else if (q.exec(QStringLiteral("SAVEPOINT lk_probe"))) {
+        run("ROLLBACK");
+    } else if (run("SAVEPOINT lk_probe")) {
         probe();
-        q.exec(QStringLiteral("ROLLBACK TO lk_probe"));
-        q.exec(QStringLiteral("RELEASE lk_probe"));
+        run("ROLLBACK TO lk_probe");
+        run("RELEASE lk_probe");
     } else {
-        failure = q.lastError().databaseText();
+        failure = QString::fromUtf8(sqlite3_errmsg(db));
     }
     if (!failure.isNull()) {
         result.state = FileState::ReadOnly;
@@ -485,12 +444,8 @@ FileCheck checkFile() {
 
 namespace {
 void runControl(const QString& sql) {
-    auto statement = cachedQuery(sql);
-    const bool ok = statement->exec();
-    const QSqlError error = statement->lastError();
-    statement->finish();
-    if (!ok)
-        throw sqlError(error);
+    Statement statement(sql);
+    statement.step();
 }
 }  // namespace
 
@@ -528,3 +483,54 @@ void Transaction::commit() {
 }
 
 }  // namespace Database
+
+namespace Database::Engine {
+
+sqlite3* connection() {
+    if (!isOpen()) {
+        DataFolder::ensureExists();
+        open(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)));
+    }
+    return state().db;
+}
+
+sqlite3_stmt* take(const QString& sql) {
+    sqlite3* db = connection();
+    if (sqlite3_stmt* idle = state().statements.take(sql))
+        return idle;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement, nullptr) != SQLITE_OK)
+        throw failure(db);
+    return statement;
+}
+
+void giveBack(const QString& sql, sqlite3_stmt* statement, quint64 generation) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    auto& idle = state().statements;
+    if (generation != state().generation || idle.contains(sql)) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    if (idle.size() >= StatementCacheLimit)
+        finalizeIdle();
+    idle.insert(sql, statement);
+}
+
+AppError failure(sqlite3* db) {
+    if (!db)
+        return AppError(ErrNum::DatabaseFailure,
+                        QStringLiteral("The database could not carry out the operation."));
+    const char* message = sqlite3_errmsg(db);
+    if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_TRIGGER &&
+        qstrcmp(message, KeyOverflow) == 0)
+        return AppError::overflow();
+    const QString text = QString::fromUtf8(message).trimmed();
+    return AppError(
+        ErrNum::DatabaseFailure,
+        text.isEmpty() ? QStringLiteral("The database could not carry out the operation.") : text);
+}
+
+}  // namespace Database::Engine

@@ -3,10 +3,8 @@
 // The schema is created when the file is missing; an existing file is never altered. The
 // connection holds the file exclusively: open no second connection to it.
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
-#include <memory>
 #include <optional>
 
 enum class FieldType { Integer, Long, Double, Date, Text };
@@ -21,9 +19,6 @@ void open(const QString& path);
 void close();
 bool isOpen();
 QString path();
-
-// The shared connection; opens the default file in the data folder on first use.
-QSqlDatabase connection();
 
 // The declared type of a field, by table and field name (case-insensitive); Text when unknown.
 FieldType fieldType(const QString& table, const QString& field);
@@ -44,9 +39,10 @@ QVariant toStored(FieldType type, const QVariant& value);
 // Converts a stored value back: dates to QDate, whole numbers to int, doubles to double.
 QVariant fromStored(FieldType type, const QVariant& value);
 
-// Runs one statement with bound values and commits it on its own; returns the new row id for
-// an INSERT and the number of rows changed otherwise. Throws AppError on failure. An INSERT
-// whose new key would not fit 32 bits is undone and refused with the overflow error.
+// Runs one statement with values bound to its "?" in order (see Statement::bindValue) and, outside
+// a transaction, commits it on its own; returns the new row's key for an INSERT and the number
+// of rows changed otherwise. Throws AppError on failure. An INSERT, here or anywhere else, whose
+// new key would not fit 32 bits stores nothing and is refused with the overflow error.
 qint64 execute(const QString& sql, const QVariantList& values = {});
 
 // What a test of the open file found.
@@ -82,11 +78,6 @@ private:
     bool open_ = false;
 };
 
-// A statement prepared once per text and kept while the connection is open, so that the
-// statements run over and over are not parsed each time. Throws AppError when it cannot be
-// prepared. Bind with bindValue(position, value); call finish() once its rows are read, so
-// that it holds no read lock.
-std::shared_ptr<QSqlQuery> cachedQuery(const QString& sql);
 // Changes whenever a connection is opened, so that what was learnt of the tables can be
 // dropped.
 quint64 generation();

@@ -3,33 +3,16 @@
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <limits>
+#include <QVarLengthArray>
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Regional.h"
+#include "platform/Statement.h"
 
 namespace {
 
 const QString RowIdColumn = QStringLiteral("lk_rowid__");
-
-AppError sqlError(const QSqlError& error) {
-    QString text = error.text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("The database could not carry out the operation.");
-    return AppError(ErrNum::DatabaseFailure, text);
-}
-
-QVariant bindable(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(Qt::ISODate);
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? 1 : 0;
-    return v;
-}
 
 // Date literals written between "#" signs in the short-date form become ISO texts; anything
 // between "#" signs that is not a date is left for the engine to refuse.
@@ -116,10 +99,10 @@ std::shared_ptr<RecordsetPlan> planFor(const QString& sql) {
     return plan;
 }
 
-void learnColumns(RecordsetPlan& plan, const QSqlRecord& rec) {
+void learnColumns(RecordsetPlan& plan, const Statement& statement) {
     const int first = plan.editable ? 1 : 0;
-    for (int c = first; c < rec.count(); ++c) {
-        const QString name = rec.fieldName(c);
+    for (int c = first; c < statement.columnCount(); ++c) {
+        const QString name = statement.columnName(c).remove(QLatin1Char('"'));
         plan.names << name;
         plan.types << (plan.table.isEmpty() ? std::nullopt
                                             : Database::findFieldType(plan.table, name));
@@ -133,40 +116,40 @@ void learnColumns(RecordsetPlan& plan, const QSqlRecord& rec) {
     plan.columnsKnown = true;
 }
 
-QVariant typed(const std::optional<FieldType>& type, const QVariant& raw) {
-    return type ? Database::fromStored(*type, raw) : raw;
+void bindAll(Statement& statement, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        statement.bindValue(i + 1, values[i]);
 }
 
-// Resets a cached statement however the block that uses it is left.
-struct Finish {
-    QSqlQuery& q;
-    ~Finish() { q.finish(); }
-};
+// The columns of the statement's current row from `first` on, typed as the plan says.
+QVector<QVariant> rowOf(const RecordsetPlan& plan, const Statement& statement, int first) {
+    QVector<QVariant> row;
+    row.reserve(plan.names.size());
+    for (int c = 0; c < plan.names.size(); ++c) {
+        const QVariant raw = statement.columnValue(c + first);
+        row << (plan.types[c] ? Database::fromStored(*plan.types[c], raw) : raw);
+    }
+    return row;
+}
 
 // Stores a new row and reads it back, as the query shows its columns, in the same statement.
 // False when the query's columns cannot be named in a RETURNING clause; the caller then
 // stores and reads in two statements.
 bool insertReadingBack(const RecordsetPlan& plan, const QString& insert, const QVariantList& values,
                        qint64* rowid, QVector<QVariant>* row) {
-    std::shared_ptr<QSqlQuery> statement;
+    std::optional<Statement> statement;
     try {
-        statement = Database::cachedQuery(
-            QStringLiteral("%1 RETURNING rowid, %2").arg(insert, plan.selectList));
+        statement.emplace(QStringLiteral("%1 RETURNING rowid, %2").arg(insert, plan.selectList));
     } catch (const AppError&) {
         return false;
     }
-    QSqlQuery& q = *statement;
-    Finish finish{q};
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec() || !q.next())
-        throw sqlError(q.lastError());
-    *rowid = q.value(0).toLongLong();
-    row->clear();
-    for (int c = 0; c < plan.names.size(); ++c)
-        *row << typed(plan.types[c], q.value(c + 1));
-    while (q.next()) {
-    }  // runs the statement to its end, which commits it
+    bindAll(*statement, values);
+    if (!statement->step())
+        throw AppError::noCurrentRecord();
+    *rowid = statement->columnInt64(0);
+    *row = rowOf(plan, *statement, 1);
+    while (statement->step()) {
+    }  // runs the statement to its end, which stores the row
     return true;
 }
 
@@ -175,31 +158,57 @@ bool insertReadingBack(const RecordsetPlan& plan, const QString& insert, const Q
 void Recordset::open(const QString& sql, const QVariantList& params) {
     close();
     auto plan = planFor(sql);
-    auto statement = Database::cachedQuery(plan->text);
-    QSqlQuery& q = *statement;
-    Finish finish{q};
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, bindable(params[i]));
-    if (!q.exec())
-        throw sqlError(q.lastError());
+    Statement statement(plan->text);
+    bindAll(statement, params);
+    const int first = plan->editable ? 1 : 0;
+    const bool more = statement.step();
     if (!plan->columnsKnown)
-        learnColumns(*plan, q.record());
+        learnColumns(*plan, statement);
 
     sql_ = plan->text;
     table_ = plan->table;
     names_ = plan->names;
-    const int first = plan->editable ? 1 : 0;
-    const int columns = int(names_.size());
-    while (q.next()) {
-        QVector<QVariant> row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << typed(plan->types[c], q.value(c + first));
-        rows_ << row;
-        if (plan->editable)
-            rowids_ << q.value(0).toLongLong();
-    }
     plan_ = plan;
+    const int columns = int(names_.size());
+    cells_.reserve(size_t(columns) * 16);
+    rowids_.reserve(plan->editable ? 16 : 0);
+    text_.reserve(1024);
+    QVarLengthArray<Statement::Column, 32> values(first + columns);
+    for (bool row = more; row; row = statement.step()) {
+        statement.columns(0, first + columns, values.data());
+        const size_t start = cells_.size();
+        cells_.resize(start + size_t(columns));
+        Cell* cell = cells_.data() + start;
+        for (int c = 0; c < columns; ++c, ++cell) {
+            const Statement::Column& value = values[first + c];
+            switch (value.type) {
+                case Statement::ColumnType::Integer:
+                    cell->kind = Cell::Kind::Integer;
+                    cell->integer = value.integer;
+                    break;
+                case Statement::ColumnType::Real:
+                    cell->kind = Cell::Kind::Real;
+                    cell->real = value.real;
+                    break;
+                case Statement::ColumnType::Text:
+                    cell->kind = Cell::Kind::Text;
+                    cell->index = qint64(text_.size());
+                    cell->size = quint32(value.text.size());
+                    text_.append(value.text.data(), size_t(value.text.size()));
+                    break;
+                case Statement::ColumnType::Blob:
+                    cell->kind = Cell::Kind::Variant;
+                    cell->index = variants_.size();
+                    variants_ << QVariant(value.text.toByteArray());
+                    break;
+                case Statement::ColumnType::Null:
+                    break;
+            }
+        }
+        if (plan->editable)
+            rowids_.push_back(values[0].integer);
+        ++rows_;
+    }
     updatable_ = plan->editable;
     open_ = true;
     pos_ = 0;
@@ -211,7 +220,10 @@ void Recordset::close() {
     sql_.clear();
     names_.clear();
     plan_.reset();
-    rows_.clear();
+    rows_ = 0;
+    cells_.clear();
+    text_.clear();
+    variants_.clear();
     rowids_.clear();
     pos_ = -1;
     updatable_ = false;
@@ -230,7 +242,7 @@ void Recordset::moveFirst() {
 void Recordset::moveLast() {
     cancelUpdate();
     currentDeleted_ = false;
-    pos_ = rows_.isEmpty() ? 0 : int(rows_.size()) - 1;
+    pos_ = rows_ == 0 ? 0 : rows_ - 1;
 }
 
 void Recordset::moveNext() {
@@ -254,6 +266,10 @@ void Recordset::movePrevious() {
 }
 
 int Recordset::columnOf(const QString& name) const {
+    // Callers name fields as the query does; the case is ignored all the same.
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i] == name)
+            return i;
     for (int i = 0; i < names_.size(); ++i)
         if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -273,18 +289,60 @@ void Recordset::requireUpdatable() const {
         throw AppError(3251, QStringLiteral("Current Recordset does not support updating."));
 }
 
+QVariant Recordset::valueOf(int row, int column) const {
+    const Cell& cell = cells_[size_t(row) * size_t(names_.size()) + size_t(column)];
+    const std::optional<FieldType>& type = plan_->types[column];
+    switch (cell.kind) {
+        case Cell::Kind::Null:
+            return QVariant();
+        case Cell::Kind::Variant:
+            return variants_[cell.index];
+        case Cell::Kind::Integer:
+            if (type && (*type == FieldType::Integer || *type == FieldType::Long) &&
+                cell.integer == qint32(cell.integer))
+                return QVariant(int(cell.integer));
+            return type ? Database::fromStored(*type, QVariant(cell.integer))
+                        : QVariant(cell.integer);
+        case Cell::Kind::Real:
+            return type ? Database::fromStored(*type, QVariant(cell.real)) : QVariant(cell.real);
+        case Cell::Kind::Text: {
+            const QString text = QString::fromUtf8(text_.data() + cell.index, cell.size);
+            if (!type || *type == FieldType::Text)
+                return QVariant(text);
+            return Database::fromStored(*type, QVariant(text));
+        }
+    }
+    return QVariant();
+}
+
+void Recordset::storeRow(int row, const QVector<QVariant>& values) {
+    if (row == rows_) {
+        cells_.resize(cells_.size() + names_.size());
+        ++rows_;
+    }
+    for (int c = 0; c < names_.size(); ++c) {
+        Cell& cell = cells_[size_t(row) * size_t(names_.size()) + size_t(c)];
+        cell = Cell{};
+        if (values[c].isValid() && !values[c].isNull()) {
+            cell.kind = Cell::Kind::Variant;
+            cell.index = variants_.size();
+            variants_ << values[c];
+        }
+    }
+}
+
 QVariant Recordset::field(const QString& name) const {
     const int c = columnOf(name);
     if (edit_ != Edit::None)
         return buffer_[c];
     requireCurrent();
-    return rows_[pos_][c];
+    return valueOf(pos_, c);
 }
 
 QVariant Recordset::valueAt(int row, int column) const {
-    if (row < 0 || row >= rows_.size() || column < 0 || column >= names_.size())
+    if (row < 0 || row >= rows_ || column < 0 || column >= names_.size())
         return QVariant();
-    return rows_[row][column];
+    return valueOf(row, column);
 }
 
 void Recordset::setField(const QString& name, const QVariant& value) {
@@ -297,7 +355,9 @@ void Recordset::setField(const QString& name, const QVariant& value) {
     if (edit_ == Edit::None) {
         requireCurrent();
         edit_ = Edit::Change;
-        buffer_ = rows_[pos_];
+        buffer_.resize(names_.size());
+        for (int i = 0; i < names_.size(); ++i)
+            buffer_[i] = valueOf(pos_, i);
         touched_ = QVector<bool>(names_.size(), false);
     }
     buffer_[c] = Database::fromStored(type, stored);
@@ -325,8 +385,7 @@ void Recordset::update() {
         if (!touched_[c])
             continue;
         cols << names_[c];
-        values << bindable(
-            Database::toStored(plan_->types[c].value_or(FieldType::Text), buffer_[c]));
+        values << Database::toStored(plan_->types[c].value_or(FieldType::Text), buffer_[c]);
     }
     if (edit_ == Edit::Add) {
         QString sql;
@@ -340,29 +399,26 @@ void Recordset::update() {
                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                     .arg(table_, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
+        // A row whose key would pass 32 bits is refused by the engine, with nothing stored.
         qint64 rowid = 0;
         QVector<QVariant> row;
         if (plan_->rowIsBuffer) {
-            rowid = Database::execute(sql, values);  // refuses a key past 32 bits
+            rowid = Database::execute(sql, values);
             row = buffer_;
             if (plan_->keyColumn >= 0)
-                row[plan_->keyColumn] = QVariant(int(rowid));
-        } else {
-            // Keys are 32-bit: a row given a larger one is undone before it is stored.
+                row[plan_->keyColumn] = Database::fromStored(FieldType::Long, rowid);
+        } else if (!insertReadingBack(*plan_, sql, values, &rowid, &row)) {
+            // Stored and read back together, or not at all.
             Database::Transaction insert;
-            if (insertReadingBack(*plan_, sql, values, &rowid, &row)) {
-                if (rowid > std::numeric_limits<qint32>::max())
-                    throw AppError::overflow();
-            } else {
-                rowid = Database::execute(sql, values);
-                row = readRow(rowid);
-            }
+            rowid = Database::execute(sql, values);
+            if (!readRow(rowid, &row))
+                throw AppError::noCurrentRecord();
             insert.commit();
         }
         edit_ = Edit::None;
-        rows_ << row;
-        rowids_ << rowid;
-        pos_ = int(rows_.size()) - 1;
+        storeRow(rows_, row);
+        rowids_.push_back(rowid);
+        pos_ = rows_ - 1;
         currentDeleted_ = false;
         return;
     }
@@ -380,7 +436,7 @@ void Recordset::update() {
             throw AppError::noCurrentRecord();  // someone removed the row meanwhile
         }
     }
-    rows_[pos_] = buffer_;
+    storeRow(pos_, buffer_);
     edit_ = Edit::None;
 }
 
@@ -396,8 +452,10 @@ void Recordset::deleteCurrent() {
     requireUpdatable();
     Database::execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table_),
                       {rowids_[pos_]});
-    rows_.remove(pos_);
-    rowids_.remove(pos_);
+    const auto first = cells_.begin() + qsizetype(pos_) * names_.size();
+    cells_.erase(first, first + names_.size());
+    rowids_.erase(rowids_.begin() + pos_);
+    --rows_;
     currentDeleted_ = true;
 }
 
@@ -405,24 +463,18 @@ void Recordset::resync() {
     cancelUpdate();
     requireCurrent();
     requireUpdatable();
-    QVector<QVariant> row = readRow(rowids_[pos_]);
-    if (row.isEmpty())
+    QVector<QVariant> row;
+    if (!readRow(rowids_[pos_], &row))
         throw AppError::noCurrentRecord();
-    rows_[pos_] = row;
+    storeRow(pos_, row);
 }
 
-QVector<QVariant> Recordset::readRow(qint64 rowid) const {
-    auto statement = Database::cachedQuery(
+bool Recordset::readRow(qint64 rowid, QVector<QVariant>* values) const {
+    Statement statement(
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(plan_->selectList, table_));
-    QSqlQuery& q = *statement;
-    Finish finish{q};
-    q.bindValue(0, rowid);
-    if (!q.exec())
-        throw sqlError(q.lastError());
-    QVector<QVariant> row;
-    if (!q.next())
-        return row;
-    for (int c = 0; c < names_.size(); ++c)
-        row << typed(plan_->types[c], q.value(c));
-    return row;
+    statement.bind(1, rowid);
+    if (!statement.step())
+        return false;
+    *values = rowOf(*plan_, statement, 0);
+    return true;
 }

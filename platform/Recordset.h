@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct RecordsetPlan;
 
@@ -21,9 +23,9 @@ public:
     void close();
     bool isOpen() const { return open_; }
 
-    int recordCount() const { return int(rows_.size()); }
-    bool bof() const { return pos_ < 0 || rows_.isEmpty(); }
-    bool eof() const { return pos_ >= int(rows_.size()) || rows_.isEmpty(); }
+    int recordCount() const { return rows_; }
+    bool bof() const { return pos_ < 0 || rows_ == 0; }
+    bool eof() const { return pos_ >= rows_ || rows_ == 0; }
     void moveFirst();
     void moveLast();
     void moveNext();
@@ -50,10 +52,25 @@ public:
     const QString& table() const { return table_; }
 
 private:
+    // One value of the snapshot as the engine stored it, turned into a QVariant when it is read:
+    // texts stay UTF-8 in one buffer of the set, values written through the set are kept whole.
+    struct Cell {
+        enum class Kind : quint8 { Null, Integer, Real, Text, Variant };
+        Kind kind = Kind::Null;
+        quint32 size = 0;  // of a text, in bytes
+        union {
+            qint64 integer = 0;
+            double real;
+            qint64 index;  // of a text in text_, or of a value in variants_
+        };
+    };
     int columnOf(const QString& name) const;
     void requireCurrent() const;
     void requireUpdatable() const;
-    QVector<QVariant> readRow(qint64 rowid) const;
+    QVariant valueOf(int row, int column) const;
+    // Replaces the values of a row, or appends a row at rowCount().
+    void storeRow(int row, const QVector<QVariant>& values);
+    bool readRow(qint64 rowid, QVector<QVariant>* values) const;
 
     bool open_ = false;
     QString table_;
@@ -61,8 +78,11 @@ private:
     QStringList names_;
     // What was learnt of the query text: its table, its columns and their types.
     std::shared_ptr<const RecordsetPlan> plan_;
-    QVector<QVector<QVariant>> rows_;
-    QVector<qint64> rowids_;  // empty when the set cannot be edited
+    int rows_ = 0;
+    std::vector<Cell> cells_;  // row after row
+    std::string text_;
+    QVector<QVariant> variants_;
+    std::vector<qint64> rowids_;  // empty when the set cannot be edited
     int pos_ = -1;
     bool updatable_ = false;
     bool currentDeleted_ = false;

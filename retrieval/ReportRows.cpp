@@ -1,13 +1,11 @@
 #include "retrieval/ReportRows.h"
 
-#include <QDate>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVector>
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
+#include "platform/Statement.h"
 #include "retrieval/modLKPReportsInternal.h"
 
 namespace {
@@ -30,12 +28,6 @@ const QString FramesOfGame = QStringLiteral(
                                  "fldGameNum = ? ORDER BY fldFrameNum")
                                  .arg(FrameFieldList);
 
-// Dates are bound as the ISO text they are stored as.
-QVariant bindable(const QVariant& value) {
-    return value.typeId() == QMetaType::QDate ? QVariant(value.toDate().toString(Qt::ISODate))
-                                              : value;
-}
-
 }  // namespace
 
 // A statement of the connection's cache over one table, run with its values bound and read
@@ -43,41 +35,27 @@ QVariant bindable(const QVariant& value) {
 class ReportRows::Statement {
 public:
     // `sql` selects the fields of `fieldList` of `table`, in that order.
+    // It holds no read lock once the walk is over, however it ends: the statement goes back
+    // reset.
     Statement(const QString& sql, const QString& table, const QString& fieldList)
-        : query_(Database::cachedQuery(sql)) {
+        : statement_(sql) {
         for (const QString& field : fieldList.split(QStringLiteral(", ")))
             types_ << Database::fieldType(table, field);
     }
-    // Holds no read lock once the walk is over, however it ends.
-    ~Statement() { query_->finish(); }
 
+    // Dates are bound as the ISO text they are stored as.
     void run(const QVariantList& values) {
+        statement_.reset();  // a walk may have left the rows before their end
         for (int i = 0; i < values.size(); ++i)
-            query_->bindValue(i, bindable(values[i]));
-        if (!query_->exec())
-            throw failure();
+            statement_.bindValue(i + 1, values[i]);
     }
-    bool next() {
-        if (query_->next())
-            return true;
-        if (query_->lastError().isValid())
-            throw failure();
-        return false;
-    }
+    bool next() { return statement_.step(); }
     QVariant field(int position) const {
-        return Database::fromStored(types_[position], query_->value(position));
+        return Database::fromStored(types_[position], statement_.columnValue(position));
     }
 
 private:
-    AppError failure() const {
-        const QString text = query_->lastError().text().trimmed();
-        return AppError(ErrNum::DatabaseFailure,
-                        text.isEmpty()
-                            ? QStringLiteral("The database could not carry out the operation.")
-                            : text);
-    }
-
-    std::shared_ptr<QSqlQuery> query_;
+    ::Statement statement_;
     QVector<FieldType> types_;
 };
 

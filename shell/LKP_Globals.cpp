@@ -1,8 +1,6 @@
 #include "shell/LKP_Globals.h"
 
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "platform/Conversions.h"
 #include "platform/DataFolder.h"
@@ -10,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
 #include "platform/Screen.h"
+#include "platform/Statement.h"
 #include "platform/TextFile.h"
 
 LkpState lkp;
@@ -43,26 +42,20 @@ void Update_Series(qint64 eventKey) {
     qint64 total = 0;
     double average = 0.0;
     err([&] {
-        auto statement = Database::cachedQuery(
-            QStringLiteral("SELECT fldGameScore FROM tblGameInfo WHERE fldSessionNum = ?"));
-        QSqlQuery& games = *statement;
-        games.bindValue(0, eventKey);
-        const bool ok = games.exec();
-        while (ok && games.next()) {
-            total +=
-                Check_Null(Database::fromStored(FieldType::Integer, games.value(0)), true).toInt();
-            ++count;
-        }
-        const QSqlError error = games.lastError();
-        games.finish();
-        if (!ok || error.type() != QSqlError::NoError) {
+        try {
+            Statement games(
+                QStringLiteral("SELECT fldGameScore FROM tblGameInfo WHERE fldSessionNum = ?"));
+            games.bind(1, eventKey);
+            while (games.step()) {
+                total +=
+                    Check_Null(Database::fromStored(FieldType::Integer, games.columnValue(0)), true)
+                        .toInt();
+                ++count;
+            }
+        } catch (const AppError&) {
             count = 0;
             total = 0;
-            const QString text = error.text().trimmed();
-            throw AppError(ErrNum::DatabaseFailure,
-                           text.isEmpty()
-                               ? QStringLiteral("The database could not carry out the operation.")
-                               : text);
+            throw;
         }
     });
     if (count > 0)

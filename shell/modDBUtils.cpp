@@ -1,8 +1,6 @@
 #include "shell/modDBUtils.h"
 
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <optional>
 
 #include "platform/DataFolder.h"
@@ -11,6 +9,7 @@
 #include "platform/ErrorHandling.h"
 #include "platform/Recordset.h"
 #include "platform/Regional.h"
+#include "platform/Statement.h"
 #include "platform/TextFile.h"
 #include "shell/LKP_Globals.h"
 
@@ -44,26 +43,12 @@ void releaseRecordsets() {
     DBFrameRs.close();
 }
 
-// A failed statement as the error boxes report it.
-AppError failureOf(const QSqlError& error) {
-    const QString text = error.text().trimmed();
-    return AppError(ErrNum::DatabaseFailure,
-                    text.isEmpty() ? QStringLiteral("The database could not carry out the "
-                                                    "operation.")
-                                   : text);
-}
-
 // The number of rows a counting query gives.
-qint64 countOf(const QString& sql) {
-    auto statement = Database::cachedQuery(sql);
-    QSqlQuery& q = *statement;
-    const bool ok = q.exec() && q.next();
-    const QSqlError error = q.lastError();
-    const qint64 n = ok ? q.value(0).toLongLong() : 0;
-    q.finish();
-    if (!ok)
-        throw failureOf(error);
-    return n;
+qint64 countOf(const QString& sql, const QVariantList& values = {}) {
+    Statement q(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i + 1, values[i]);
+    return q.step() ? q.columnInt64(0) : 0;
 }
 
 // One transaction for the corrections of a step, so that they wait for the disk once. A
@@ -97,31 +82,25 @@ struct GameRow {
 // The games of one event in game-number order, each with the count of its frames and the first
 // ball of its lowest frame number: one query for the event in place of one per game.
 QList<GameRow> gamesOfEvent(const QVariant& eventKey) {
-    auto statement = Database::cachedQuery(QStringLiteral(
+    Statement statement(QStringLiteral(
         "SELECT g.fldGameKey, g.fldGameNum, g.fldScoreType, g.fldFrmsRecorded, "
         "(SELECT COUNT(*) FROM tblFrameInfo f WHERE f.fldSessionNum = g.fldSessionNum AND "
         "f.fldGameNum = g.fldGameNum), "
         "(SELECT f.fldFirstBallRes FROM tblFrameInfo f WHERE f.fldSessionNum = g.fldSessionNum "
         "AND f.fldGameNum = g.fldGameNum ORDER BY f.fldFrameNum, f.fldFrameKey LIMIT 1) "
         "FROM tblGameInfo g WHERE g.fldSessionNum = ? ORDER BY g.fldGameNum, g.fldGameKey"));
-    QSqlQuery& q = *statement;
-    q.bindValue(0, eventKey);
+    statement.bindValue(1, eventKey);
     QList<GameRow> games;
-    const bool ok = q.exec();
-    while (ok && q.next()) {
+    while (statement.step()) {
         GameRow game;
-        game.key = q.value(0);
-        game.gameNum = Database::fromStored(FieldType::Integer, q.value(1));
-        game.storedType = q.value(2);
-        game.storedFrames = q.value(3);
-        game.frames = q.value(4).toInt();
-        game.firstBall = q.value(5);
+        game.key = statement.columnValue(0);
+        game.gameNum = Database::fromStored(FieldType::Integer, statement.columnValue(1));
+        game.storedType = statement.columnValue(2);
+        game.storedFrames = statement.columnValue(3);
+        game.frames = statement.columnInt(4);
+        game.firstBall = statement.columnValue(5);
         games << game;
     }
-    const QSqlError error = q.lastError();
-    q.finish();
-    if (!ok || error.type() != QSqlError::NoError)
-        throw failureOf(error);
     return games;
 }
 
@@ -226,15 +205,8 @@ void checkEvent(ErrorScope& err) {
         // Without the frame rows nothing is known about the games, which are left as they
         // are; the event's game count needs only the games.
         counted = err([&] {
-            auto statement = Database::cachedQuery(
-                QStringLiteral("SELECT COUNT(*) FROM tblGameInfo WHERE fldSessionNum = ?"));
-            statement->bindValue(0, key);
-            const bool ok = statement->exec() && statement->next();
-            const QSqlError error = statement->lastError();
-            games = ok ? statement->value(0).toInt() : 0;
-            statement->finish();
-            if (!ok)
-                throw failureOf(error);
+            games = int(countOf(
+                QStringLiteral("SELECT COUNT(*) FROM tblGameInfo WHERE fldSessionNum = ?"), {key}));
         });
     }
     // Without its games' rows nothing is known about the event: it is left as it is.
@@ -459,7 +431,7 @@ void DB_Stats() {
     // date tell what is stored; a busy database simply keeps them there.
     ErrorScope quiet(QString{});
     quiet.setHandler([](const AppError&) {});
-    quiet([] { QSqlQuery(Database::connection()).exec(QStringLiteral("PRAGMA wal_checkpoint")); });
+    quiet([] { Database::execute(QStringLiteral("PRAGMA wal_checkpoint")); });
 
     const QString path = Database::path();
     qint64 size = 0;

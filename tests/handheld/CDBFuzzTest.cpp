@@ -1,7 +1,6 @@
 // Random and mutated record lines fed to the field scanner, the three layouts and the readers:
 // nothing may crash, hang, read outside the line or fail other than with the program's own
 // error. Run under -fsanitize=address,undefined to catch a read past the line.
-#include <QSqlDatabase>
 #include <QTemporaryFile>
 #include <random>
 
@@ -222,8 +221,7 @@ TEST_F(ReaderFuzzTest, ReadersSurviveMutatedLines) {
     run.GameOutFile.open(files.filePath("g.out"), TextFile::Mode::Output);
     run.FrameOutFile.open(files.filePath("f.out"), TextFile::Mode::Output);
     Mutator m(4242);
-    QSqlDatabase db = Database::connection();
-    ASSERT_TRUE(db.transaction());
+    Database::Transaction transaction;
     int failed = 0;
     for (int i = 0; i < 9000; ++i) {
         // Real lines now and then, so that games and frames find parents to go to.
@@ -245,7 +243,7 @@ TEST_F(ReaderFuzzTest, ReadersSurviveMutatedLines) {
             ++failed;
         }
     }
-    ASSERT_TRUE(db.commit());
+    transaction.commit();
     EXPECT_GT(run.EventsAdded, 0);
     EXPECT_GT(run.GamesAdded, 0);
     EXPECT_GT(failed, 0);

@@ -4,7 +4,6 @@
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <QDirIterator>
-#include <QSqlQuery>
 #include <random>
 
 #include "ExportFixture.h"

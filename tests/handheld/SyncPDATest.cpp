@@ -397,6 +397,60 @@ TEST_F(SyncPDATest, ANumberPastItsColumnFailsTheRunKeepingTheRowsAddedBeforeIt) 
     EXPECT_EQ(fileBytes(work("tblGame.cdb")), fixture("tblGame.cdb", "overflow"));
 }
 
+// A table whose last key is 2,147,483,647 can take no further row: the reader that would add
+// one fails the run with the overflow error, no row gets a key past the limit or a wrapped one,
+// and the export files are left as they were for the next run.
+TEST_F(SyncPDATest, AKeyAtItsLimitFailsTheRunWithNoKeyPastItAndTheExportFilesAsTheyWere) {
+    struct Case {
+        const char* table;
+        const char* key;
+        const char* step;
+    };
+    const Case cases[] = {
+        {"tblEventInfo", "fldSessionNum", "ReadCDBEvents"},
+        {"tblGameInfo", "fldGameKey", "ReadCDBGames"},
+        {"tblFrameInfo", "fldFrameKey", "ReadCDBFrames"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        for (const char* table : {"tblFrameInfo", "tblGameInfo", "tblEventInfo", "sqlite_sequence"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        sql(QStringLiteral("INSERT INTO %1 (%2, fldHHRecordID) VALUES (2147483647, 'NONE')")
+                .arg(QLatin1String(c.table), QLatin1String(c.key)));
+        // Every date reads, so that no question stops a run that goes too far.
+        pocketPC();
+        QByteArray exports[3];
+        for (int i = 0; i < 3; ++i) {
+            exports[i] = fixture(cdb(i)).replace("13/45/2005", "10/06/2005");
+            writeBytes(work(cdb(i)), exports[i]);
+        }
+        frmSyncPDA* screen = openScreen();
+        expectStart(true);
+        dialogs_->expectBox(QStringLiteral("Database Error"));
+        screen->cmdAddPDA->click();
+
+        expectErrorBox(QStringLiteral("Error Number: 6\nError: Overflow\nModule: Sync PDA, %1.")
+                           .arg(QLatin1String(c.step)));
+        expectMainMenuAlone();
+        for (const char* key :
+             {"tblEventInfo.fldSessionNum", "tblGameInfo.fldGameKey", "tblGameInfo.fldSessionNum",
+              "tblFrameInfo.fldFrameKey", "tblFrameInfo.fldSessionNum"}) {
+            const QString field = QString::fromLatin1(key);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > 2147483647 OR "
+                                            "%2 < 1")
+                                 .arg(field.section('.', 0, 0), field.section('.', 1))),
+                      0)
+                << key;
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(%1) FROM %2")
+                             .arg(QLatin1String(c.key), QLatin1String(c.table))),
+                  2147483647);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(fileBytes(work(cdb(i))), exports[i]) << Names[i];
+        processEvents();
+    }
+}
+
 TEST_F(SyncPDATest, ALineCutShortFailsTheRunNamingItsFileAndLine) {
     pocketPC(QStringLiteral("cut"));
     frmSyncPDA* screen = openScreen();

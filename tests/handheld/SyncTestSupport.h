@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <memory>
 
 #include "LanekeepTest.h"
@@ -14,6 +12,7 @@
 #include "handheld/frmSyncPDA.h"
 #include "platform/Database.h"
 #include "platform/Screen.h"
+#include "platform/Statement.h"
 #include "shell/LKP_Globals.h"
 #include "shell/frmMain.h"
 #include "shell/modDBUtils.h"
@@ -119,13 +118,12 @@ protected:
 
     // Every row of a query, its values joined by "|", Null shown as "<null>".
     QStringList rows(const QString& query) {
-        QSqlQuery q(Database::connection());
-        EXPECT_TRUE(q.exec(query)) << qPrintable(query);
+        Statement q(query);
         QStringList out;
-        while (q.next()) {
+        while (q.step()) {
             QStringList values;
-            for (int c = 0; c < q.record().count(); ++c)
-                values << (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
+            for (int c = 0; c < q.columnCount(); ++c)
+                values << (q.isNull(c) ? QStringLiteral("<null>") : q.columnValue(c).toString());
             out << values.join(QLatin1Char('|'));
         }
         return out;

@@ -3,11 +3,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
-#include <QSqlQuery>
 #include <csignal>
 
 #include "LanekeepTest.h"
 #include "platform/Database.h"
+#include "platform/Statement.h"
 
 namespace {
 
@@ -40,17 +40,12 @@ TEST_F(CrashTest, KilledWriterLeavesASoundFileWithEveryCommittedRow) {
     ASSERT_GE(lines.size(), 2000);
 
     Database::open(file);
-    QSqlQuery q(Database::connection());
-    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check")));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), "ok");
-    q.finish();
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
 
     QSet<int> stored;
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT fldFrameKey FROM tblFrameInfo")));
-    while (q.next())
-        stored.insert(q.value(0).toInt());
-    q.finish();
+    Statement q(QStringLiteral("SELECT fldFrameKey FROM tblFrameInfo"));
+    while (q.step())
+        stored.insert(q.columnInt(0));
     int missing = 0;
     for (const QByteArray& line : lines)
         if (!stored.contains(line.toInt()))

@@ -1,6 +1,5 @@
 #include <QDate>
 #include <QFile>
-#include <QSqlQuery>
 
 #include "LanekeepTest.h"
 #include "platform/AppError.h"
@@ -218,15 +217,12 @@ TEST_F(RecordsetTest, AFileWithoutTablesGetsThemAndAnExistingOneIsLeftAlone) {
     Recordset rs(QStringLiteral("SELECT * FROM tblFrameInfo"));
     EXPECT_EQ(rs.recordCount(), 0);
 
+    // A file that holds one of the tables only.
     const QString other = dataFile("other.sqlite");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "plain");
-        db.setDatabaseName(other);
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec("CREATE TABLE tblEventInfo (fldSessionNum INTEGER PRIMARY KEY)");
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("plain");
+    Database::open(other);
+    sql("DROP TABLE tblGameInfo");
+    sql("DROP TABLE tblFrameInfo");
+    Database::close();
     Database::open(other);
     EXPECT_EQ(errorNumberOf([] { Recordset r(QStringLiteral("SELECT * FROM tblGameInfo")); }),
               ErrNum::DatabaseFailure);

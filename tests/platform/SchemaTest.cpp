@@ -1,31 +1,27 @@
 // A database created by the program has exactly the three tables, their fields and types.
-#include <QSqlQuery>
-
 #include "LanekeepTest.h"
 #include "platform/Database.h"
+#include "platform/Statement.h"
 
 namespace {
 
 class SchemaTest : public LanekeepTest {
 protected:
     QStringList columnsOf(const QString& table) {
-        QSqlQuery q(Database::connection());
-        EXPECT_TRUE(q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)));
+        Statement q(QStringLiteral("PRAGMA table_info(%1)").arg(table));
         QStringList out;
-        while (q.next())
-            out << q.value(1).toString() + " " + q.value(2).toString();
+        while (q.step())
+            out << q.columnString(1) + " " + q.columnString(2);
         return out;
     }
 };
 
 TEST_F(SchemaTest, TheThreeTablesHaveTheirFieldsWithTheirTypes) {
-    QSqlQuery q(Database::connection());
-    ASSERT_TRUE(
-        q.exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'tbl%' "
-               "ORDER BY name"));
+    Statement q(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'tbl%' ORDER BY name");
     QStringList tables;
-    while (q.next())
-        tables << q.value(0).toString();
+    while (q.step())
+        tables << q.columnString(0);
     EXPECT_EQ(tables, QStringList({"tblEventInfo", "tblFrameInfo", "tblGameInfo"}));
 
     EXPECT_EQ(columnsOf("tblEventInfo"),
@@ -50,10 +46,7 @@ TEST_F(SchemaTest, TheThreeTablesHaveTheirFieldsWithTheirTypes) {
 }
 
 TEST_F(SchemaTest, TheFileIsJournalledAheadAndEveryFieldButTheKeysTakesNull) {
-    QSqlQuery q(Database::connection());
-    ASSERT_TRUE(q.exec("PRAGMA journal_mode") && q.next());
-    EXPECT_EQ(q.value(0).toString(), "wal");
-    q.finish();
+    EXPECT_EQ(scalar("PRAGMA journal_mode").toString(), "wal");
     sql("INSERT INTO tblEventInfo DEFAULT VALUES");
     sql("INSERT INTO tblGameInfo DEFAULT VALUES");
     sql("INSERT INTO tblFrameInfo DEFAULT VALUES");

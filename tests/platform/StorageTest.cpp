@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 
 #include "LanekeepTest.h"
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/Recordset.h"
+#include "platform/Statement.h"
 
 namespace {
 
@@ -42,11 +42,6 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.seek(offset));
         ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-    qint64 insertRaw(const QString& statement) {
-        QSqlQuery q(Database::connection());
-        EXPECT_TRUE(q.exec(statement));
-        return q.lastInsertId().toLongLong();
     }
 };
 
@@ -112,15 +107,22 @@ TEST_F(StorageTest, CommitsWaitForTheDiskInWriteAheadMode) {
 }
 
 // A key past 2,147,483,647 is read whole, and a new row that would get one is refused with the
-// overflow error, storing nothing: by the record set (read back or not) and by a plain insert.
+// overflow error, storing nothing: by the record set (read back or not), by a plain insert, by
+// a statement, also inside a transaction, and with the key written into the row.
 TEST_F(StorageTest, KeysAreReadWholeAndAnInsertPast32BitsStoresNothing) {
-    insertRaw("INSERT INTO tblEventInfo (fldSessionNum, fldEventName) VALUES (3000000000, 'Far')");
+    // A file written elsewhere may hold one.
+    sql("INSERT INTO tblEventInfo (fldEventName) VALUES ('Far')");
+    sql("UPDATE tblEventInfo SET fldSessionNum = 3000000000");
     Recordset far(QStringLiteral("SELECT fldSessionNum, fldEventName FROM tblEventInfo"));
     EXPECT_EQ(far.field("fldSessionNum").toLongLong(), 3000000000LL);
+    Statement whole(QStringLiteral("SELECT fldSessionNum FROM tblEventInfo"));
+    ASSERT_TRUE(whole.step());
+    EXPECT_EQ(whole.columnInt64(0), 3000000000LL);
+    whole.reset();
     sql("DELETE FROM tblEventInfo");
 
-    insertRaw("INSERT INTO tblEventInfo (fldSessionNum, fldEventName) VALUES (2147483647, 'Last')");
-    insertRaw("INSERT INTO tblGameInfo (fldGameKey, fldSessionNum) VALUES (2147483647, 1)");
+    sql("INSERT INTO tblEventInfo (fldSessionNum, fldEventName) VALUES (2147483647, 'Last')");
+    sql("INSERT INTO tblGameInfo (fldGameKey, fldSessionNum) VALUES (2147483647, 1)");
     const QVariant sequence = scalar("SELECT seq FROM sqlite_sequence WHERE name = 'tblEventInfo'");
 
     // A computed column: the new row is read back in the statement that stores it.
@@ -136,6 +138,22 @@ TEST_F(StorageTest, KeysAreReadWholeAndAnInsertPast32BitsStoresNothing) {
     EXPECT_EQ(
         errorNumberOf([&] { sql("INSERT INTO tblEventInfo (fldEventName) VALUES ('Plain')"); }),
         ErrNum::Overflow);
+    {
+        Database::Transaction kept;
+        sql("INSERT INTO tblFrameInfo (fldSessionNum, fldGameNum) VALUES (7, 1)");
+        Statement insert(QStringLiteral("INSERT INTO tblEventInfo (fldEventName) VALUES (?)"));
+        insert.bind(1, QStringLiteral("Stepped"));
+        EXPECT_EQ(errorNumberOf([&] { insert.step(); }), ErrNum::Overflow);
+        EXPECT_EQ(errorNumberOf([&] {
+                      sql("INSERT INTO tblFrameInfo (fldFrameKey, fldSessionNum) VALUES (?, 2)",
+                          {qint64(3000000000)});
+                  }),
+                  ErrNum::Overflow);
+        // What the transaction stored before is kept.
+        kept.commit();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblFrameInfo"), 1);
+    EXPECT_EQ(scalar("SELECT MAX(fldFrameKey) FROM tblFrameInfo"), 1);
 
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo"), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblGameInfo"), 1);

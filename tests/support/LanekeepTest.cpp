@@ -1,13 +1,13 @@
 #include "LanekeepTest.h"
 
 #include <QApplication>
-#include <QSqlQuery>
 
 #include "app/AllScreens.h"
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/Screen.h"
+#include "platform/Statement.h"
 #include "shell/LKP_Globals.h"
 
 void LanekeepTest::SetUp() {
@@ -39,13 +39,10 @@ qint64 LanekeepTest::sql(const QString& statement, const QVariantList& values) {
 }
 
 QVariant LanekeepTest::scalar(const QString& query, const QVariantList& values) {
-    QSqlQuery q(Database::connection());
-    q.prepare(query);
-    for (const auto& v : values)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
-        return QVariant();
-    return q.value(0);
+    Statement q(query);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i + 1, values[i]);
+    return q.step() ? q.columnValue(0) : QVariant();
 }
 
 qint32 LanekeepTest::addEvent(const QString& name, const QDate& date, const QString& type,

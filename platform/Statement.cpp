@@ -1,0 +1,257 @@
+#include "platform/Statement.h"
+
+#include <sqlite3.h>
+#include <QDate>
+#include <QDateTime>
+#include <QVarLengthArray>
+
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/DatabaseEngine.h"
+
+namespace {
+
+void check(sqlite3_stmt* statement, int rc) {
+    if (rc != SQLITE_OK)
+        throw Database::Engine::failure(sqlite3_db_handle(statement));
+}
+
+// Most texts are ASCII: they are narrowed on the stack rather than converted on the heap.
+template <class Bind>
+void withUtf8(QStringView text, Bind bind) {
+    constexpr qsizetype Short = 256;
+    if (text.size() <= Short) {
+        char buffer[Short];
+        bool ascii = true;
+        for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+            const char16_t c = text[i].unicode();
+            ascii = c < 0x80;
+            buffer[i] = char(c);
+        }
+        if (ascii) {
+            bind(buffer, int(text.size()));
+            return;
+        }
+    }
+    const QByteArray utf8 = text.toUtf8();
+    bind(utf8.constData(), int(utf8.size()));
+}
+
+}  // namespace
+
+Statement::Statement(const QString& sql)
+    : sql_(sql), statement_(Database::Engine::take(sql)), generation_(Database::generation()) {}
+
+Statement::~Statement() {
+    if (statement_)
+        Database::Engine::giveBack(sql_, statement_, generation_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : sql_(std::move(other.sql_)), statement_(other.statement_), generation_(other.generation_) {
+    other.statement_ = nullptr;
+}
+
+void Statement::bind(int position, int value) {
+    check(statement_, sqlite3_bind_int(statement_, position, value));
+}
+
+void Statement::bind(int position, qint64 value) {
+    check(statement_, sqlite3_bind_int64(statement_, position, value));
+}
+
+void Statement::bind(int position, double value) {
+    check(statement_, sqlite3_bind_double(statement_, position, value));
+}
+
+void Statement::bind(int position, QByteArrayView utf8) {
+    if (utf8.isNull())
+        return bind(position, Null);
+    check(statement_,
+          sqlite3_bind_text64(statement_, position, utf8.data(), sqlite3_uint64(utf8.size()),
+                              SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::bind(int position, const QString& text) {
+    if (text.isNull())
+        return bind(position, Null);
+    withUtf8(text, [&](const char* utf8, int size) {
+        check(statement_, sqlite3_bind_text(statement_, position, utf8, size, SQLITE_TRANSIENT));
+    });
+}
+
+void Statement::bind(int position, NullValue) {
+    check(statement_, sqlite3_bind_null(statement_, position));
+}
+
+void Statement::bindValue(int position, const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return bind(position, Null);
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return bind(position, qint64(value.toLongLong()));
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return bind(position, value.toDouble());
+        case QMetaType::QString:
+            return bind(position, *static_cast<const QString*>(value.constData()));
+        case QMetaType::QByteArray: {
+            const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+            if (bytes.isNull())
+                return bind(position, Null);
+            check(statement_, sqlite3_bind_blob64(statement_, position, bytes.constData(),
+                                                  sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
+            return;
+        }
+        case QMetaType::QDate: {
+            const QDate date = value.toDate();
+            return date.isValid() ? bind(position, date.toString(Qt::ISODate))
+                                  : bind(position, Null);
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime when = value.toDateTime();
+            return when.isValid() ? bind(position, when.toString(Qt::ISODateWithMs))
+                                  : bind(position, Null);
+        }
+        default:
+            return bind(position, value.toString());
+    }
+}
+
+bool Statement::step() {
+    if (!statement_)
+        return false;
+    if (generation_ != Database::generation())
+        throw AppError(ErrNum::DatabaseFailure,
+                       QStringLiteral("The database was closed before the statement ran."));
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(statement_);
+        return false;
+    }
+    const AppError failure = Database::Engine::failure(sqlite3_db_handle(statement_));
+    sqlite3_reset(statement_);
+    throw failure;
+}
+
+void Statement::reset() {
+    if (statement_)
+        sqlite3_reset(statement_);
+}
+
+int Statement::columnCount() const {
+    return statement_ ? sqlite3_column_count(statement_) : 0;
+}
+
+QString Statement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(statement_, column));
+}
+
+Statement::ColumnType Statement::columnType(int column) const {
+    switch (sqlite3_column_type(statement_, column)) {
+        case SQLITE_INTEGER:
+            return ColumnType::Integer;
+        case SQLITE_FLOAT:
+            return ColumnType::Real;
+        case SQLITE_TEXT:
+            return ColumnType::Text;
+        case SQLITE_BLOB:
+            return ColumnType::Blob;
+        default:
+            return ColumnType::Null;
+    }
+}
+
+int Statement::columnInt(int column) const {
+    return sqlite3_column_int(statement_, column);
+}
+
+qint64 Statement::columnInt64(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+double Statement::columnDouble(int column) const {
+    return sqlite3_column_double(statement_, column);
+}
+
+QByteArrayView Statement::columnText(int column) const {
+    // The text first, then its length: the order the engine asks for.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return QByteArrayView(text, sqlite3_column_bytes(statement_, column));
+}
+
+QString Statement::columnString(int column) const {
+    return QString::fromUtf8(columnText(column));
+}
+
+QVariant Statement::columnValue(int column) const {
+    switch (columnType(column)) {
+        case ColumnType::Integer:
+            return QVariant(columnInt64(column));
+        case ColumnType::Real:
+            return QVariant(columnDouble(column));
+        case ColumnType::Text:
+            return QVariant(columnString(column));
+        case ColumnType::Blob: {
+            const void* bytes = sqlite3_column_blob(statement_, column);
+            return QVariant(QByteArray(static_cast<const char*>(bytes),
+                                       sqlite3_column_bytes(statement_, column)));
+        }
+        case ColumnType::Null:
+            break;
+    }
+    return QVariant();
+}
+
+void Statement::columns(int first, int count, Column* out) const {
+    // One call into the statement per column; the value is then read without the checks each
+    // column call makes. The connection is used by one thread only (it is opened without a
+    // mutex), so the value may be read this way.
+    for (int c = 0; c < count; ++c) {
+        sqlite3_value* value = sqlite3_column_value(statement_, first + c);
+        Column& column = out[c];
+        switch (sqlite3_value_type(value)) {
+            case SQLITE_INTEGER:
+                column = {ColumnType::Integer, sqlite3_value_int64(value), 0, {}};
+                break;
+            case SQLITE_FLOAT:
+                column = {ColumnType::Real, 0, sqlite3_value_double(value), {}};
+                break;
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                column = {ColumnType::Text, 0, 0, QByteArrayView(text, sqlite3_value_bytes(value))};
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+                column = {ColumnType::Blob, 0, 0,
+                          QByteArrayView(bytes, sqlite3_value_bytes(value))};
+                break;
+            }
+            default:
+                column = Column();
+                break;
+        }
+    }
+}
+
+qint64 Statement::lastInsertKey() const {
+    return sqlite3_last_insert_rowid(Database::Engine::connection());
+}
+
+qint64 Statement::changes() const {
+    return sqlite3_changes64(Database::Engine::connection());
+}
