@@ -1,7 +1,19 @@
-// How long the statistical report "All Events" takes over a season of 5,000 events, 15,000
-// games and 150,000 frames, beside one pass of plain SQL that reads the same rows.
+// The statistical report "All Events" over a lifetime of records (5,000 events, 15,000 games,
+// 150,000 frames) and over four lifetimes, beside the least the same result asks of SQLite: one
+// ordered read, through its C API in this process, of the rows and fields the report uses
+// (events joined to games joined to frames). Prints the medians of five runs of each, their
+// ratio, and the peak memory of a process that writes the report over four lifetimes:
+//   report_bench
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "ReportFixture.h"
@@ -11,8 +23,10 @@
 
 namespace {
 
-constexpr int Events = 5000;
-constexpr int GamesPerEvent = 3;  // 15,000 games of ten frames: 150,000 frames
+constexpr int LifetimeEvents = 5000;
+constexpr int GamesPerEvent = 3;
+constexpr int FramesPerGame = 10;
+constexpr int Runs = 5;
 
 // No box is expected; one that shows is a failed report.
 class NoDialogs : public QuietDialogs {
@@ -20,106 +34,230 @@ public:
     int messageBox(const MessageBoxRequest& request) override {
         std::fprintf(stderr, "Unexpected box: %s\n%s\n", qPrintable(request.title),
                      qPrintable(request.text));
-        ++boxes;
-        return MsgAnswer::OK;
+        std::exit(1);
     }
     bool startEditor(const QString&) override { return false; }
-    int boxes = 0;
 };
 
-class Season {
-public:
-    Season() : previous_(setDialogs(&dialogs)) {
-        ReportFixture::fillSeason(Events, GamesPerEvent, 2006);
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); 0 when unknown.
+long statusKiB(const char* name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+double milliseconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The report, on the program's own connection; in milliseconds.
+double timeReport(const QString& database, const QString& reportFile) {
+    Database::open(database);
+    QElapsedTimer timer;
+    timer.start();
+    if (!Write_Report(QStringLiteral("Statistics"), QStringLiteral("All Events"), QString(), 0,
+                      QDate(), QDate(), reportFile, false))
+        fail("the report failed");
+    const double ms = milliseconds(timer);
+    Database::close();
+    return ms;
+}
+
+// The program's connection holds the file exclusively: the baseline opens its own, with the
+// same settings, once the program's is closed.
+sqlite3* openLikeTheProgram(const QString& database) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
+        fail("the baseline cannot open the database");
+    for (const char* pragma :
+         {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+          "PRAGMA busy_timeout=5000", "PRAGMA cache_size=-8000"})
+        if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(sqlite3_errmsg(db));
+    return db;
+}
+
+// Every event with its games and their frames, in the order the report meets them (games of
+// the same number, and frames, in the order of their index), with the fields it reads: the
+// events' for the listing and the game records, the games' and frames' for the counts. The
+// order is the one the joins' indexes give, so no sorting is asked of the engine.
+const char* const SameRows =
+    "SELECT e.fldSessionNum, e.fldEventName, e.fldDateBowled, e.fldEventType, e.fldNumGames, "
+    "e.fldSeriesTot, e.fldSeriesAvg, e.fldComment, g.fldGameKey, g.fldGameNum, g.fldGameScore, "
+    "g.fldScoreType, f.fldFrameNum, f.fldFirstBallRes, f.fldSecondBallRes, f.fldFillBallRes, "
+    "f.fldLineScore FROM tblEventInfo e LEFT JOIN tblGameInfo g ON g.fldSessionNum = "
+    "e.fldSessionNum LEFT JOIN tblFrameInfo f ON f.fldSessionNum = g.fldSessionNum AND "
+    "f.fldGameNum = g.fldGameNum ORDER BY e.fldSessionNum, g.fldGameNum, g.fldGameKey, "
+    "f.fldFrameNum, f.fldFrameKey";
+
+// Reads the columns [first, last] of the current row, as the types they hold.
+void readColumns(sqlite3_stmt* row, int first, int last) {
+    for (int c = first; c <= last; ++c) {
+        switch (sqlite3_column_type(row, c)) {
+            case SQLITE_INTEGER:
+                benchmark::DoNotOptimize(sqlite3_column_int(row, c));
+                break;
+            case SQLITE_FLOAT:
+                benchmark::DoNotOptimize(sqlite3_column_double(row, c));
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                benchmark::DoNotOptimize(sqlite3_column_text(row, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(row, c));
+        }
     }
-    ~Season() { setDialogs(previous_); }
-    QString reportPath() const { return db_.filePath(QStringLiteral("report.txt")); }
+}
+
+// The baseline: one read of the same rows, each event's and game's fields read once, where
+// the walk reaches them. In milliseconds; the frames read are counted into `frames`.
+double timeSameRowsRead(const QString& database, qint64& frames) {
+    sqlite3* db = openLikeTheProgram(database);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(db, SameRows, -1, &rows, nullptr) != SQLITE_OK)
+        fail(sqlite3_errmsg(db));
+    frames = 0;
+    sqlite3_int64 event = -1;
+    sqlite3_int64 game = -1;
+    int step;
+    while ((step = sqlite3_step(rows)) == SQLITE_ROW) {
+        const sqlite3_int64 session = sqlite3_column_int64(rows, 0);
+        if (session != event) {
+            event = session;
+            readColumns(rows, 1, 7);
+        }
+        if (sqlite3_column_type(rows, 8) == SQLITE_NULL)
+            continue;  // an event without games
+        if (sqlite3_column_int64(rows, 8) != game) {
+            game = sqlite3_column_int64(rows, 8);
+            readColumns(rows, 9, 11);
+        }
+        if (sqlite3_column_type(rows, 12) != SQLITE_NULL) {
+            readColumns(rows, 12, 16);
+            ++frames;
+        }
+    }
+    if (step != SQLITE_DONE)
+        fail(sqlite3_errmsg(db));
+    sqlite3_finalize(rows);
+    const double ms = milliseconds(timer);
+    sqlite3_close(db);
+    return ms;
+}
+
+// Where a process of its own writes the report, so that its memory is the report's and not
+// what filling the database left behind.
+const char* const PeakMemoryOption = "--peak-memory";
+
+// In that process: writes the report and prints the memory the process held before it
+// started and at its peak, in KiB.
+int writeReportAlone(const QString& database, const QString& reportFile) {
     NoDialogs dialogs;
+    setDialogs(&dialogs);
+    Database::open(database);
+    const long before = statusKiB("VmRSS");
+    if (!Write_Report(QStringLiteral("Statistics"), QStringLiteral("All Events"), QString(), 0,
+                      QDate(), QDate(), reportFile, false))
+        fail("the report failed");
+    std::printf("%ld %ld\n", before, statusKiB("VmHWM"));
+    Database::close();
+    return 0;
+}
 
-private:
-    DialogService* previous_;
-    ScratchDatabase db_{QStringLiteral("bench.sqlite")};
+struct Memory {
+    double beforeMiB = 0;
+    double peakMiB = 0;
 };
 
-Season& season() {
-    static Season s;
-    return s;
+Memory memoryOfTheReport(const QString& database, const QString& reportFile) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(PeakMemoryOption), database, reportFile});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        fail("the report's own process failed");
+    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
+    return {kib.value(0).toDouble() / 1024.0, kib.value(1).toDouble() / 1024.0};
 }
 
-void BM_StatisticalReportAllEvents(benchmark::State& state) {
-    Season& s = season();
-    for (auto _ : state) {
-        if (!Write_Report(QStringLiteral("Statistics"), QStringLiteral("All Events"), QString(), 0,
-                          QDate(), QDate(), s.reportPath(), false))
-            state.SkipWithError("the report failed");
-    }
-    if (s.dialogs.boxes > 0)
-        state.SkipWithError("a box was shown");
-}
-BENCHMARK(BM_StatisticalReportAllEvents)->Unit(benchmark::kMillisecond)->UseRealTime();
+struct Figures {
+    double report = 0;
+    double baseline = 0;
+    Memory memory;
+};
 
-// The same rows read once each with plain queries: every event, game and frame, with the
-// fields the report reads.
-void BM_PlainSqlOverTheSameRows(benchmark::State& state) {
-    season();
-    const QString queries[] = {
-        QStringLiteral("SELECT fldSessionNum, fldEventName, fldDateBowled, fldEventType, "
-                       "fldNumGames, fldSeriesTot, fldSeriesAvg, fldComment FROM tblEventInfo"),
-        QStringLiteral("SELECT fldSessionNum, fldGameNum, fldGameScore, fldScoreType FROM "
-                       "tblGameInfo"),
-        QStringLiteral("SELECT fldSessionNum, fldGameNum, fldFrameNum, fldFirstBallRes, "
-                       "fldSecondBallRes, fldFillBallRes, fldLineScore FROM tblFrameInfo"),
-    };
-    for (auto _ : state) {
-        qint64 rows = 0;
-        for (const QString& text : queries) {
-            Statement q(text);
-            const int columns = q.columnCount();
-            while (q.step()) {
-                for (int c = 0; c < columns; ++c)
-                    benchmark::DoNotOptimize(q.columnValue(c));
-                ++rows;
-            }
-        }
-        if (rows != Events + Events * GamesPerEvent * 11)
-            state.SkipWithError("the rows are not the season's");
-    }
-}
-BENCHMARK(BM_PlainSqlOverTheSameRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+// `scale` lifetimes of records in a database of their own, the report and the baseline run in
+// turn, each on a connection opened for it.
+Figures measure(int scale) {
+    const int events = LifetimeEvents * scale;
+    std::fprintf(stderr, "Filling %d events, %d games and %d frames...\n", events,
+                 events * GamesPerEvent, events * GamesPerEvent * FramesPerGame);
+    ScratchDatabase scratch(QStringLiteral("report-%1x.sqlite").arg(scale));
+    ReportFixture::fillSeason(events, GamesPerEvent, 2006);
+    const QString database = Database::path();
+    const QString reportFile = scratch.filePath(QStringLiteral("report.txt"));
+    Database::close();
 
-// The floor of the report's shape: the frames of every game read by one indexed query per
-// game, with plain prepared statements and nothing counted. The report does this twice.
-void BM_OneFrameQueryPerGame(benchmark::State& state) {
-    season();
-    for (auto _ : state) {
-        Statement q(QStringLiteral(
-            "SELECT fldFrameNum, fldFirstBallRes, fldSecondBallRes, fldFillBallRes, "
-            "fldLineScore FROM tblFrameInfo WHERE fldSessionNum = ? AND fldGameNum = ? ORDER BY "
-            "fldFrameNum"));
-        qint64 rows = 0;
-        for (int e = 1; e <= Events; ++e) {
-            for (int g = 1; g <= GamesPerEvent; ++g) {
-                q.bind(1, e);
-                q.bind(2, g);
-                while (q.step()) {
-                    for (int c = 0; c < 5; ++c)
-                        benchmark::DoNotOptimize(q.columnValue(c));
-                    ++rows;
-                }
-            }
-        }
-        if (rows != Events * GamesPerEvent * 10)
-            state.SkipWithError("the frames are not the season's");
+    Figures figures;
+    std::vector<double> reports, baselines;
+    for (int run = 0; run < Runs; ++run) {
+        reports.push_back(timeReport(database, reportFile));
+        qint64 frames = 0;
+        baselines.push_back(timeSameRowsRead(database, frames));
+        if (frames != qint64(events) * GamesPerEvent * FramesPerGame)
+            fail("the baseline did not read the frames of the fill");
     }
+    figures.memory = memoryOfTheReport(database, reportFile);
+    Database::open(database);  // the scratch folder closes it
+    figures.report = median(reports);
+    figures.baseline = median(baselines);
+    return figures;
 }
-BENCHMARK(BM_OneFrameQueryPerGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv, [] {
-        std::fprintf(stderr, "Filling a season of %d events, %d games and %d frames...\n", Events,
-                     Events * GamesPerEvent, Events * GamesPerEvent * 10);
-        season();
-    });
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], PeakMemoryOption) == 0)
+        return writeReportAlone(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    NoDialogs dialogs;
+    DialogService* previous = setDialogs(&dialogs);
+    const Figures once = measure(1);
+    const Figures four = measure(4);
+    setDialogs(previous);
+
+    std::printf(
+        "Statistical report \"All Events\" beside one ordered read of the same rows through "
+        "SQLite's C API\n(medians of %d runs; a lifetime is %d events, %d games, %d frames)\n\n",
+        Runs, LifetimeEvents, LifetimeEvents * GamesPerEvent,
+        LifetimeEvents * GamesPerEvent * FramesPerGame);
+    std::printf("%-10s %12s %12s %8s %16s\n", "lifetimes", "report ms", "C read ms", "ratio",
+                "report peak MiB");
+    for (const auto& [scale, f] : {std::pair{1, once}, std::pair{4, four}})
+        std::printf("%-10d %12.1f %12.1f %8.2f %16.1f\n", scale, f.report, f.baseline,
+                    f.report / f.baseline, f.memory.peakMiB);
+    std::printf("\ngrowth from 1 to 4 lifetimes: report %.2fx, C read %.2fx\n",
+                four.report / once.report, four.baseline / once.baseline);
+    std::printf(
+        "report peak MiB: a process of its own writing the report once; it held %.1f MiB "
+        "with its database open, before the report\n",
+        four.memory.beforeMiB);
+    return 0;
 }

@@ -52,12 +52,12 @@ void closeReport() {
     RptFrameRs.close();
 }
 
-void openEventQuery(const QString& fields) {
+QString eventQuerySelecting(const QString& fields) {
     static const QString AllFields = QStringLiteral("SELECT * ");
-    QString text = RptSQL.text;
-    if (text.startsWith(AllFields))
-        text.replace(0, AllFields.size(), QStringLiteral("SELECT ") + fields + QLatin1Char(' '));
-    RptEventRs.open(text, RptSQL.params);
+    const QString select = QStringLiteral("SELECT ") + fields;
+    if (RptSQL.text.startsWith(AllFields))
+        return select + QLatin1Char(' ') + RptSQL.text.mid(AllFields.size());
+    return select + QStringLiteral(" FROM (") + RptSQL.text + QLatin1Char(')');
 }
 
 bool reportStep(const char* procedure, const std::function<void()>& body) {
@@ -75,6 +75,25 @@ bool reportStep(const char* procedure, const std::function<void()>& body) {
     }
     closeReport();
     return false;
+}
+
+PendingFailure pendingFailure(const char* procedure) {
+    try {
+        throw;
+    } catch (const PendingFailure& kept) {
+        return kept;
+    } catch (...) {
+        return {procedure, std::current_exception()};
+    }
+}
+
+void raisePending(const PendingFailure& failure, const char* procedure) {
+    if (!failure.error)
+        return;
+    if (qstrcmp(failure.procedure, procedure) == 0)
+        std::rethrow_exception(failure.error);
+    reportStep(failure.procedure, [&] { std::rethrow_exception(failure.error); });
+    throw ReportEnded{};
 }
 
 QString reportText(const QVariant& value) {
@@ -112,6 +131,8 @@ bool Write_Report(const QString& ReportType, const QString& TypeFilter, const QS
     const QDate RptDate = started.date();
     const QTime RptTime(started.time().hour(), started.time().minute());
     ReportAccumulators acc;
+    StatsWalk walk(
+        acc, isEventReport(ReportType) ? StatsWalk::EventReport : StatsWalk::StatisticalReport);
 
     const bool opened = reportStep("Write_Report", [&] {
         closeReport();
@@ -123,9 +144,9 @@ bool Write_Report(const QString& ReportType, const QString& TypeFilter, const QS
     const bool written =
         Form_SQL(ReportType, TypeFilter, SessionNum, DateFrom, DateTo, EventName) && Open_DB() &&
         Write_Header(ReportType, TypeFilter, RptDate, RptTime, EventName, DateFrom, DateTo) &&
-        Get_Sc_Mode(acc) && Get_StSp_Stats(acc) && Build_Sp_Sum(acc) &&
+        Get_Sc_Mode(acc, walk) && Get_StSp_Stats(acc, walk) && Build_Sp_Sum(acc, walk) &&
         (isEventReport(ReportType) ? Write_Event(ReportType, SessionNum, EventName, acc)
-                                   : Build_Sum_Matrix(acc) && Write_Stats(TypeFilter, acc));
+                                   : Build_Sum_Matrix(acc, walk) && Write_Stats(TypeFilter, acc));
     if (!written)
         return false;  // the failing step has closed the file
 
@@ -172,7 +193,7 @@ bool Form_SQL(const QString& ReportType, const QString& TypeFilter, qint32 Sessi
 
 bool Open_DB() {
     return reportStep("Open_DB", [] {
-        openEventQuery(QStringLiteral("fldSessionNum"));
+        RptEventRs.open(eventQuerySelecting(QStringLiteral("fldSessionNum")), RptSQL.params);
         RptEventCount = RptEventRs.recordCount();
         RptEventRs.close();
     });

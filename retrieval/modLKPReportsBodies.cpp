@@ -168,7 +168,11 @@ bool Write_Event(const QString& ReportType, qint32 SessionNum, const QString& Ev
 bool Write_Stats(const QString& TypeFilter, const ReportAccumulators& acc) {
     const bool ok = reportStep("Write_Stats", [&] {
         RptSQL.text += QStringLiteral(" ORDER BY fldDateBowled");
-        RptEventRs.open(RptSQL.text, RptSQL.params);
+        // The listing's fields only: a long listing holds no field it does not print.
+        RptEventRs.open(eventQuerySelecting(QStringLiteral(
+                            "fldEventName, fldDateBowled, fldEventType, fldNumGames, "
+                            "fldSeriesTot, fldSeriesAvg, fldComment")),
+                        RptSQL.params);
         if (RptEventRs.recordCount() > 0) {
             qint32 gamesTotal = 0;
             qint32 pinfallTotal = 0;

@@ -10,7 +10,9 @@
 #include <QVariant>
 #include <QVector>
 #include <array>
+#include <exception>
 #include <functional>
+#include <memory>
 
 #include "platform/Recordset.h"
 #include "platform/TextFile.h"
@@ -93,9 +95,9 @@ extern qint32 RptEventCount;
 // The open report file.
 extern TextFile RptFileNum;
 
-// Opens RptEventRs on the event query reading only the given fields (a pass that needs the
-// keys only does not read every field of every event).
-void openEventQuery(const QString& fields);
+// The event query's text selecting only the given fields of each event (a step that needs
+// the keys only does not read every field of every event).
+QString eventQuerySelecting(const QString& fields);
 
 // The clock that dates a report (tests fix it; an empty function restores the system clock).
 void setReportClock(std::function<QDateTime()> clock);
@@ -113,6 +115,61 @@ void closeReport();
 // report, so that the step ends without a second box.
 struct ReportEnded {};
 
+// A failure whose box waits for its turn: the statistics passes share one walk before the
+// first of them writes, so each failure is kept for the step that would have met it.
+struct PendingFailure {
+    const char* procedure = nullptr;  // whose module line the box shows
+    std::exception_ptr error;
+};
+// Inside a catch block: the failure being handled, as a failure of `procedure` unless it is
+// one kept already for a procedure that `procedure` called.
+PendingFailure pendingFailure(const char* procedure);
+// Runs the body of a procedure whose failure must wait: it is raised as a PendingFailure
+// naming the procedure.
+template <class Body>
+void pendingStep(const char* procedure, Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        throw pendingFailure(procedure);
+    }
+}
+// Inside the step of `procedure`: raises a kept failure as the step would have met it. A
+// failure of a procedure it called shows that procedure's box and ends this step without one.
+void raisePending(const PendingFailure& failure, const char* procedure);
+
+// One walk over the events the event query selects, their games and their frames, shared by
+// the statistics passes one report needs, so that each row is read once: each pass counts
+// into the accumulators as the rows come. A pass that fails counts no more, and its failure
+// waits for its procedure, which reports it in the driver's order; the walk itself never
+// fails. The rows are read by ReportRows.
+class StatsWalk {
+public:
+    enum Pass : unsigned {
+        ScoringModes = 1,      // Get_Sc_Mode
+        StrikesAndSpares = 2,  // Get_StSp_Stats
+        SpareLeaves = 4,       // Build_Sp_Sum
+        GameRecords = 8,       // Build_Sum_Matrix
+    };
+    static constexpr unsigned EventReport = ScoringModes | StrikesAndSpares | SpareLeaves;
+    static constexpr unsigned StatisticalReport = EventReport | GameRecords;
+
+    StatsWalk(ReportAccumulators& acc, unsigned passes);
+    ~StatsWalk();
+    StatsWalk(const StatsWalk&) = delete;
+    StatsWalk& operator=(const StatsWalk&) = delete;
+
+    // Inside the step of the pass's procedure: walks the rows the first time, then raises
+    // the failure that stopped the pass, if any (see raisePending).
+    void require(Pass pass);
+
+private:
+    struct Passes;
+    void walk();
+    std::unique_ptr<Passes> passes_;
+    bool walked_ = false;
+};
+
 // The text of a field value in a report line: Null as nothing, numbers as plain decimals,
 // dates in the short-date form.
 QString reportText(const QVariant& value);
@@ -126,12 +183,19 @@ bool Open_DB();
 bool Write_Header(const QString& ReportType, const QString& TypeFilter, const QDate& RptDate,
                   const QTime& RptTime, const QString& EventName, const QDate& DateFrom,
                   const QDate& DateTo);
+// The statistics steps count in the walk they are given; without one, each walks for itself.
+bool Get_Sc_Mode(ReportAccumulators& acc, StatsWalk& walk);
 bool Get_Sc_Mode(ReportAccumulators& acc);
+bool Get_StSp_Stats(ReportAccumulators& acc, StatsWalk& walk);
 bool Get_StSp_Stats(ReportAccumulators& acc);
+bool Build_Sp_Sum(ReportAccumulators& acc, StatsWalk& walk);
 bool Build_Sp_Sum(ReportAccumulators& acc);
-bool Add_Spare_Matrix(ReportAccumulators& acc, const QString& Leave, bool Converted);
+// Records one attempt at a leave. Runs inside the walk: a failure is raised as its pending
+// failure, which Build_Sp_Sum reports.
+void Add_Spare_Matrix(ReportAccumulators& acc, const QString& Leave, bool Converted);
 // Fills columns 4 and 5 of every row; errors reach the caller's handler.
 void Calc_Spare_Matrix(ReportAccumulators& acc);
+bool Build_Sum_Matrix(ReportAccumulators& acc, StatsWalk& walk);
 bool Build_Sum_Matrix(ReportAccumulators& acc);
 bool Write_Event(const QString& ReportType, qint32 SessionNum, const QString& EventName,
                  const ReportAccumulators& acc);

@@ -1,41 +1,28 @@
-// The statistics passes of the report writer. They walk the events of the event query, their
-// games and frames, and fill the accumulators; only the scoring-mode summary is written here,
-// right after its count.
+// The statistics passes of the report writer. One walk over the events of the event query,
+// their games and frames feeds every pass a report needs; each pass counts into the
+// accumulators what it reads, and its procedure then derives its figures and reports the
+// failure that stopped it. Only the scoring-mode summary is written here, right after its count.
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
 #include "platform/Regional.h"
+#include "retrieval/ReportRows.h"
 #include "retrieval/modLKPReportsInternal.h"
 
 namespace {
 
-// The key is bound, so one prepared statement serves every event and every game; the passes
-// read only the fields they count, each query running on the index of its key.
-const QString GamesOfEvent = QStringLiteral(
-    "SELECT fldGameNum, fldGameScore, fldScoreType FROM tblGameInfo WHERE fldSessionNum = ? "
-    "ORDER BY fldGameNum");
-const QString FramesOfGame = QStringLiteral(
-    "SELECT fldFrameNum, fldFirstBallRes, fldSecondBallRes, fldFillBallRes, fldLineScore FROM "
-    "tblFrameInfo WHERE fldSessionNum = ? AND fldGameNum = ? ORDER BY fldFrameNum");
-
 const QString Strike = QStringLiteral("X");
 const QString Spare = QStringLiteral("/");
-
-QVariant fieldOf(const Recordset& rs, const char* name) {
-    return rs.field(QLatin1String(name));
-}
 
 // A value that is read as text: Null is an error.
 QString textOf(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         throw AppError::invalidUseOfNull();
     return v.toString();
-}
-
-QString textOf(const Recordset& rs, const char* name) {
-    return textOf(fieldOf(rs, name));
 }
 
 // A ball result as stored; nothing for Null, which compares neither equal nor unequal.
@@ -46,15 +33,6 @@ Ball ballOf(const QVariant& v) {
         return std::nullopt;
     return v.toString();
 }
-
-Ball ballOf(const Recordset& rs, const char* name) {
-    return ballOf(fieldOf(rs, name));
-}
-
-// The fields of a frame that the passes read.
-struct FrameFields {
-    QVariant frameNum, first, second, fill, marks;
-};
 
 bool is(const Ball& b, const QString& text) {
     return b && *b == text;
@@ -149,61 +127,6 @@ double percentOf(qint32 part, qint32 whole) {
     return whole > 0 ? Conv::roundAway(double(part) / whole * 100.0, 1) : 0.0;
 }
 
-void openGames(qint32 eventKey) {
-    RptGameRs.open(GamesOfEvent, {eventKey});
-}
-
-// The position of a field in the open set, looked up once per query rather than per row.
-int positionOf(const Recordset& rs, const QString& name) {
-    const int position = int(rs.fieldNames().indexOf(name));
-    if (position < 0)
-        throw AppError(3265, QStringLiteral("Item cannot be found in the collection "
-                                            "corresponding to the requested name or ordinal."));
-    return position;
-}
-
-// Calls onFrame for every frame of a game, in frame order.
-template <class OnFrame>
-void forEachFrame(qint32 eventKey, qint16 gameNum, OnFrame&& onFrame) {
-    static const QString names[] = {
-        QStringLiteral("fldFrameNum"), QStringLiteral("fldFirstBallRes"),
-        QStringLiteral("fldSecondBallRes"), QStringLiteral("fldFillBallRes"),
-        QStringLiteral("fldLineScore")};
-    RptFrameRs.open(FramesOfGame, {eventKey, gameNum});
-    int at[5];
-    for (int i = 0; i < 5; ++i)
-        at[i] = positionOf(RptFrameRs, names[i]);
-    const int rows = RptFrameRs.recordCount();
-    for (int r = 0; r < rows; ++r)
-        onFrame(FrameFields{RptFrameRs.valueAt(r, at[0]), RptFrameRs.valueAt(r, at[1]),
-                            RptFrameRs.valueAt(r, at[2]), RptFrameRs.valueAt(r, at[3]),
-                            RptFrameRs.valueAt(r, at[4])});
-    RptFrameRs.close();
-}
-
-// Whether a walk must meet the events in the order the event query returns them.
-enum class EventOrder { Any, Query };
-
-// Calls onGame for every game of every event the event query selects, games in game-number
-// order. A key-only select may be read from the handheld-id index and come back in that
-// index's order; a walk whose result depends on the order (the spare table keeps the order its
-// leaves were first met) runs the query as written.
-template <class OnGame>
-void forEachGame(EventOrder order, OnGame&& onGame) {
-    if (order == EventOrder::Query)
-        RptEventRs.open(RptSQL.text, RptSQL.params);
-    else
-        openEventQuery(QStringLiteral("fldSessionNum"));
-    for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext()) {
-        const qint32 eventKey = Conv::toLong(fieldOf(RptEventRs, "fldSessionNum"));
-        openGames(eventKey);
-        for (RptGameRs.moveFirst(); !RptGameRs.eof(); RptGameRs.moveNext())
-            onGame(eventKey);
-        RptGameRs.close();
-    }
-    RptEventRs.close();
-}
-
 // Strike, spare and open-frame counts of one frame.
 void countStrikesAndSpares(ReportAccumulators& acc, const FrameFields& frame) {
     const FrameBalls fb = ballsOf(frame);
@@ -265,19 +188,397 @@ int scoreRange(qint16 score) {
     return 0;
 }
 
+// What one pass counts of the rows the walk reads. Its first failure stops its counting and
+// is kept for its procedure.
+class WalkPass {
+public:
+    explicit WalkPass(const char* procedure) : procedure_(procedure) {}
+    virtual ~WalkPass() = default;
+
+    // Before the first row.
+    virtual void start() {}
+    virtual void event(const EventFields&) {}
+    // True when the pass counts the frames of this game.
+    virtual bool game(const GameFields&) { return false; }
+    virtual void frame(const FrameFields&) {}
+    // After the last row.
+    virtual void finish() {}
+
+    // Runs one of the above unless the pass has failed.
+    template <class Step>
+    void count(Step&& step) {
+        if (failure_.error)
+            return;
+        try {
+            step();
+        } catch (...) {
+            fail();
+        }
+    }
+    // Inside a catch block: the failure being handled stops the pass, unless it failed before.
+    void fail() {
+        if (!failure_.error)
+            failure_ = pendingFailure(procedure_);
+    }
+    bool failed() const { return bool(failure_.error); }
+    const PendingFailure& failure() const { return failure_; }
+    const char* procedure() const { return procedure_; }
+
+    // Whether the pass counts the frames of the game being walked.
+    bool countsFrames = false;
+
+private:
+    const char* procedure_;
+    PendingFailure failure_;
+};
+
+// Get_Sc_Mode: the games by score type.
+class ScoringModesPass : public WalkPass {
+public:
+    explicit ScoringModesPass(ReportAccumulators& acc) : WalkPass("Get_Sc_Mode"), acc_(acc) {}
+    bool game(const GameFields& game) override {
+        const Ball type = ballOf(game.scoreType);
+        if (is(type, QStringLiteral("P")))
+            addCount(acc_.PinfallGames);
+        else if (is(type, QStringLiteral("L")))
+            addCount(acc_.LineScoreGames);
+        else
+            addCount(acc_.ScoreOnlyGames);
+        return false;
+    }
+
+private:
+    ReportAccumulators& acc_;
+};
+
+// Get_StSp_Stats: strikes, spares and open frames in the frames of every game, whatever its
+// score type.
+class StrikesAndSparesPass : public WalkPass {
+public:
+    explicit StrikesAndSparesPass(ReportAccumulators& acc)
+        : WalkPass("Get_StSp_Stats"), acc_(acc) {}
+    bool game(const GameFields& game) override {
+        Conv::toInteger(game.gameNum);  // the frames are found by the game's number
+        return true;
+    }
+    void frame(const FrameFields& frame) override { countStrikesAndSpares(acc_, frame); }
+
+private:
+    ReportAccumulators& acc_;
+};
+
+// Build_Sp_Sum: first balls, single pins and the spare table, in the frames of pinfall and
+// line-score games; the spare table takes pinfall games only.
+class SpareLeavesPass : public WalkPass {
+public:
+    explicit SpareLeavesPass(ReportAccumulators& acc) : WalkPass("Build_Sp_Sum"), acc_(acc) {}
+    bool game(const GameFields& game) override {
+        const QString scoreType = textOf(game.scoreType);
+        Conv::toInteger(game.gameNum);
+        pinfall_ = scoreType == QLatin1String("P");
+        return pinfall_ || scoreType == QLatin1String("L");
+    }
+    void frame(const FrameFields& frame) override {
+        const QString marks = textOf(frame.marks);
+        const QString first = textOf(frame.first);
+        const FrameBalls fb = ballsOf(frame);
+        if (isTenthFrame(frame))
+            tenthFrame(fb, marks, first);
+        else
+            frameOneToNine(fb, marks, first);
+    }
+    void finish() override {
+        acc_.FirstBalls = firstBalls_;
+        acc_.FirstBallPins = firstBallPins_;
+        acc_.SinglePinAttempts = attempts_;
+        acc_.SinglePinConversions = conversions_;
+    }
+
+private:
+    void frameOneToNine(const FrameBalls& fb, const QString& marks, const QString& first) {
+        addCount(firstBalls_);
+        if (is(fb.F, Strike)) {
+            addCount(firstBallPins_, 10);
+            return;
+        }
+        addCount(firstBallPins_, markValue(marks, 1));
+        const bool converted = markOf(marks, 2) == u'/';
+        if (markOf(marks, 1) == u'9') {
+            addCount(attempts_);
+            if (converted)
+                addCount(conversions_);
+        }
+        if (pinfall_)
+            Add_Spare_Matrix(acc_, first, converted);
+    }
+
+    void tenthFrame(const FrameBalls& fb, const QString& marks, const QString& first) {
+        int balls = 0;
+        int pins = 0;
+        std::optional<std::pair<QString, bool>> leave;
+        // A spare after a strike was made at the leave of the second ball.
+        const QString secondLeave = fb.fromMarks ? QString() : fb.S.value_or(QString());
+        switch (classifyTenth(fb)) {
+            case Tenth::ThreeStrikes:
+                balls = 3;
+                pins = 30;
+                break;
+            case Tenth::TwoStrikesOpenFill:
+                balls = 3;
+                pins = 20 + markValue(marks, 3);
+                break;
+            case Tenth::StrikeThenSpare:
+                balls = 2;
+                pins = 10 + markValue(marks, 2);
+                leave = {secondLeave, true};
+                break;
+            case Tenth::SpareThenStrike:
+                balls = 2;
+                pins = 10 + markValue(marks, 1);
+                leave = {first, true};
+                break;
+            case Tenth::SpareOpenFill:
+                balls = 2;
+                pins = markValue(marks, 1) + markValue(marks, 3);
+                leave = {first, true};
+                break;
+            case Tenth::Open:
+                balls = 1;
+                pins = markValue(marks, 1);
+                leave = {first, false};
+                break;
+            case Tenth::StrikeThenOpen:
+                balls = 2;
+                pins = 10 + markValue(marks, 2);
+                leave = {secondLeave, false};
+                break;
+            case Tenth::Nothing:
+                break;
+        }
+        addCount(firstBalls_, balls);
+        addCount(firstBallPins_, pins);
+        if (pinfall_ && leave)
+            Add_Spare_Matrix(acc_, leave->first, leave->second);
+    }
+
+    ReportAccumulators& acc_;
+    bool pinfall_ = false;
+    qint32 firstBalls_ = 0;
+    qint32 firstBallPins_ = 0;
+    qint32 attempts_ = 0;
+    qint32 conversions_ = 0;
+};
+
+// Build_Sum_Matrix, its first pass: the largest number of games an event declares. Whatever
+// the event, its failure comes before any of the second pass.
+class MaxGamesPass : public WalkPass {
+public:
+    explicit MaxGamesPass(ReportAccumulators& acc) : WalkPass("Build_Sum_Matrix"), acc_(acc) {}
+    void start() override { acc_.MaxGames = 0; }
+    void event(const EventFields& event) override {
+        const QVariant& declared = event.numGames;
+        if (declared.isValid() && !declared.isNull() && declared.toLongLong() > acc_.MaxGames)
+            acc_.MaxGames = Conv::toLong(declared);
+    }
+
+private:
+    ReportAccumulators& acc_;
+};
+
+// Build_Sum_Matrix, its second pass: the series records of each declared number of games,
+// the high and low game and the score ranges.
+class GameRecordsPass : public WalkPass {
+public:
+    explicit GameRecordsPass(ReportAccumulators& acc) : WalkPass("Build_Sum_Matrix"), acc_(acc) {}
+    void start() override {
+        acc_.HighGame = 0;
+        acc_.LowGame = 301;
+        acc_.ScoreRanges.fill(0);
+    }
+    void event(const EventFields& event) override {
+        const qint32 total = Conv::toLong(event.seriesTot);
+        const qint16 n = Conv::toInteger(event.numGames);
+        if (!event.dateBowled.isValid() || event.dateBowled.isNull())
+            throw AppError::invalidUseOfNull();
+        bowled_ = event.dateBowled.toDate();
+        // An event declaring no games has no series row; its games still count below.
+        if (n < 1)
+            return;
+        SeriesRow& row = seriesRow(n);
+        if (total > row.highSeries) {
+            row.highSeries = total;
+            row.highSeriesDate = bowled_;
+        }
+        if (total < row.lowSeries) {
+            row.lowSeries = total;
+            row.lowSeriesDate = bowled_;
+        }
+    }
+    bool game(const GameFields& game) override {
+        const qint16 s = Conv::toInteger(game.gameScore);
+        if (s > acc_.HighGame) {
+            acc_.HighGame = s;
+            acc_.HighGameDate = bowled_;
+        }
+        if (s < acc_.LowGame) {
+            acc_.LowGame = s;
+            acc_.LowGameDate = bowled_;
+        }
+        if (const int range = scoreRange(s))
+            addCount(acc_.ScoreRanges[range]);
+        return false;
+    }
+    // Rows 0 to MaxGames, as many as the first pass found: no event declares more.
+    void finish() override {
+        if (acc_.MaxGames < 1)
+            return;
+        seriesRow(acc_.MaxGames);
+        acc_.SeriesByGames = series_;
+    }
+
+private:
+    // Row n of the table, made with the rows before it when missing.
+    SeriesRow& seriesRow(qint32 n) {
+        for (qint32 m = qint32(series_.size()); m <= n; ++m) {
+            series_.append(SeriesRow());
+            series_.last().lowSeries = m * 300 + 1;  // one more than a perfect series
+        }
+        return series_[n];
+    }
+
+    ReportAccumulators& acc_;
+    QVector<SeriesRow> series_;
+    QDate bowled_;
+};
+
 }  // namespace
 
-bool Get_Sc_Mode(ReportAccumulators& acc) {
+// The passes the walk may feed, in the order the driver reports them.
+struct StatsWalk::Passes {
+    explicit Passes(ReportAccumulators& acc)
+        : scoringModes(acc),
+          strikesAndSpares(acc),
+          spareLeaves(acc),
+          maxGames(acc),
+          gameRecords(acc) {}
+
+    // The pass objects of one pass of the driver.
+    std::vector<WalkPass*> of(unsigned pass) {
+        std::vector<WalkPass*> passes;
+        if (pass & ScoringModes)
+            passes.push_back(&scoringModes);
+        if (pass & StrikesAndSpares)
+            passes.push_back(&strikesAndSpares);
+        if (pass & SpareLeaves)
+            passes.push_back(&spareLeaves);
+        if (pass & GameRecords) {
+            passes.push_back(&maxGames);
+            passes.push_back(&gameRecords);
+        }
+        return passes;
+    }
+
+    ScoringModesPass scoringModes;
+    StrikesAndSparesPass strikesAndSpares;
+    SpareLeavesPass spareLeaves;
+    MaxGamesPass maxGames;
+    GameRecordsPass gameRecords;
+    std::vector<WalkPass*> walked;
+};
+
+StatsWalk::StatsWalk(ReportAccumulators& acc, unsigned passes)
+    : passes_(std::make_unique<Passes>(acc)) {
+    passes_->walked = passes_->of(passes);
+}
+
+StatsWalk::~StatsWalk() = default;
+
+void StatsWalk::require(Pass pass) {
+    if (!walked_) {
+        walk();
+        walked_ = true;
+    }
+    for (const WalkPass* p : passes_->of(pass))
+        raisePending(p->failure(), p->procedure());
+}
+
+namespace {
+
+bool anyCounting(const std::vector<WalkPass*>& passes) {
+    return std::any_of(passes.begin(), passes.end(),
+                       [](const WalkPass* p) { return !p->failed(); });
+}
+
+// A game's frames, for the passes that count them. A failure to read them stops only those.
+void walkFrames(const std::vector<WalkPass*>& passes, ReportRows& rows, qint32 eventKey,
+                const GameFields& game) {
+    try {
+        rows.openFrames(eventKey, Conv::toInteger(game.gameNum));
+        FrameFields frame;
+        while (rows.nextFrame(frame))
+            for (WalkPass* p : passes)
+                if (p->countsFrames)
+                    p->count([&] { p->frame(frame); });
+    } catch (...) {
+        for (WalkPass* p : passes)
+            if (p->countsFrames)
+                p->fail();
+    }
+}
+
+void walkGames(const std::vector<WalkPass*>& passes, ReportRows& rows, qint32 eventKey) {
+    rows.openGames(eventKey);
+    GameFields game;
+    while (rows.nextGame(game)) {
+        bool framesCounted = false;
+        for (WalkPass* p : passes) {
+            p->countsFrames = false;
+            p->count([&] { p->countsFrames = p->game(game); });
+            framesCounted = framesCounted || p->countsFrames;
+        }
+        if (framesCounted)
+            walkFrames(passes, rows, eventKey, game);
+    }
+}
+
+}  // namespace
+
+void StatsWalk::walk() {
+    const std::vector<WalkPass*>& passes = passes_->walked;
+    for (WalkPass* p : passes)
+        p->count([&] { p->start(); });
+    ReportRows rows;
+    try {
+        rows.openEvents();
+        EventFields event;
+        while (anyCounting(passes) && rows.nextEvent(event)) {
+            for (WalkPass* p : passes)
+                p->count([&] { p->event(event); });
+            walkGames(passes, rows, Conv::toLong(event.sessionNum));
+        }
+    } catch (...) {
+        // Every pass reads the events and their games.
+        for (WalkPass* p : passes)
+            p->fail();
+    }
+    for (WalkPass* p : passes)
+        p->count([&] { p->finish(); });
+}
+
+namespace {
+
+// A step called on its own walks for itself.
+bool walkingAlone(ReportAccumulators& acc, StatsWalk::Pass pass,
+                  bool (*step)(ReportAccumulators&, StatsWalk&)) {
+    StatsWalk walk(acc, pass);
+    return step(acc, walk);
+}
+
+}  // namespace
+
+bool Get_Sc_Mode(ReportAccumulators& acc, StatsWalk& walk) {
     return reportStep("Get_Sc_Mode", [&] {
-        forEachGame(EventOrder::Any, [&](qint32) {
-            const Ball type = ballOf(RptGameRs, "fldScoreType");
-            if (is(type, QStringLiteral("P")))
-                addCount(acc.PinfallGames);
-            else if (is(type, QStringLiteral("L")))
-                addCount(acc.LineScoreGames);
-            else
-                addCount(acc.ScoreOnlyGames);
-        });
+        walk.require(StatsWalk::ScoringModes);
         RptFileNum.writeLine(
             QStringLiteral("\r\nScoring Mode Summary: \r\nPinfall Mode: ") +
             QString::number(acc.PinfallGames) + QStringLiteral(" games,   Line Score: ") +
@@ -286,12 +587,13 @@ bool Get_Sc_Mode(ReportAccumulators& acc) {
     });
 }
 
-bool Get_StSp_Stats(ReportAccumulators& acc) {
+bool Get_Sc_Mode(ReportAccumulators& acc) {
+    return walkingAlone(acc, StatsWalk::ScoringModes, Get_Sc_Mode);
+}
+
+bool Get_StSp_Stats(ReportAccumulators& acc, StatsWalk& walk) {
     return reportStep("Get_StSp_Stats", [&] {
-        forEachGame(EventOrder::Any, [&](qint32 eventKey) {
-            forEachFrame(eventKey, Conv::toInteger(fieldOf(RptGameRs, "fldGameNum")),
-                         [&](const FrameFields& frame) { countStrikesAndSpares(acc, frame); });
-        });
+        walk.require(StatsWalk::StrikesAndSpares);
         acc.StrikePct = percentOf(acc.Strikes, acc.StrikeChances);
         acc.SparePct = percentOf(acc.Spares, acc.SpareChances);
         acc.OpenPct = percentOf(acc.OpenFrames, acc.SpareChances);
@@ -304,106 +606,30 @@ bool Get_StSp_Stats(ReportAccumulators& acc) {
     });
 }
 
-bool Build_Sp_Sum(ReportAccumulators& acc) {
+bool Get_StSp_Stats(ReportAccumulators& acc) {
+    return walkingAlone(acc, StatsWalk::StrikesAndSpares, Get_StSp_Stats);
+}
+
+bool Build_Sp_Sum(ReportAccumulators& acc, StatsWalk& walk) {
     return reportStep("Build_Sp_Sum", [&] {
-        qint32 firstBalls = 0;
-        qint32 firstBallPins = 0;
-        qint32 attempts = 0;
-        qint32 conversions = 0;
-        auto spareAttempt = [&](const QString& leave, bool converted) {
-            if (!Add_Spare_Matrix(acc, leave, converted))
-                throw ReportEnded{};
-        };
-        forEachGame(EventOrder::Query, [&](qint32 eventKey) {
-            const QString scoreType = textOf(RptGameRs, "fldScoreType");
-            const qint16 gameNum = Conv::toInteger(fieldOf(RptGameRs, "fldGameNum"));
-            const bool pinfall = scoreType == QLatin1String("P");
-            if (!pinfall && scoreType != QLatin1String("L"))
-                return;
-            forEachFrame(eventKey, gameNum, [&](const FrameFields& frame) {
-                const QString marks = textOf(frame.marks);
-                const QString first = textOf(frame.first);
-                const FrameBalls fb = ballsOf(frame);
-                if (!isTenthFrame(frame)) {
-                    addCount(firstBalls);
-                    if (is(fb.F, Strike)) {
-                        addCount(firstBallPins, 10);
-                        return;
-                    }
-                    addCount(firstBallPins, markValue(marks, 1));
-                    const bool converted = markOf(marks, 2) == u'/';
-                    if (markOf(marks, 1) == u'9') {
-                        addCount(attempts);
-                        if (converted)
-                            addCount(conversions);
-                    }
-                    if (pinfall)
-                        spareAttempt(first, converted);
-                    return;
-                }
-                int balls = 0;
-                int pins = 0;
-                std::optional<std::pair<QString, bool>> leave;
-                switch (classifyTenth(fb)) {
-                    case Tenth::ThreeStrikes:
-                        balls = 3;
-                        pins = 30;
-                        break;
-                    case Tenth::TwoStrikesOpenFill:
-                        balls = 3;
-                        pins = 20 + markValue(marks, 3);
-                        break;
-                    case Tenth::StrikeThenSpare:
-                        balls = 2;
-                        pins = 10 + markValue(marks, 2);
-                        leave = {fb.fromMarks ? QString() : fb.S.value_or(QString()), true};
-                        break;
-                    case Tenth::SpareThenStrike:
-                        balls = 2;
-                        pins = 10 + markValue(marks, 1);
-                        leave = {first, true};
-                        break;
-                    case Tenth::SpareOpenFill:
-                        balls = 2;
-                        pins = markValue(marks, 1) + markValue(marks, 3);
-                        leave = {first, true};
-                        break;
-                    case Tenth::Open:
-                        balls = 1;
-                        pins = markValue(marks, 1);
-                        leave = {first, false};
-                        break;
-                    case Tenth::StrikeThenOpen:
-                        balls = 2;
-                        pins = 10 + markValue(marks, 2);
-                        leave = {fb.fromMarks ? QString() : fb.S.value_or(QString()), false};
-                        break;
-                    case Tenth::Nothing:
-                        break;
-                }
-                addCount(firstBalls, balls);
-                addCount(firstBallPins, pins);
-                if (pinfall && leave)
-                    spareAttempt(leave->first, leave->second);
-            });
-        });
-        acc.FirstBalls = firstBalls;
-        acc.FirstBallPins = firstBallPins;
-        acc.SinglePinAttempts = attempts;
-        acc.SinglePinConversions = conversions;
+        walk.require(StatsWalk::SpareLeaves);
         qint32 games = 0;
         addCount(games, acc.PinfallGames);
         addCount(games, acc.LineScoreGames);
-        acc.SinglePinPerGame = perGame(attempts, games);
+        acc.SinglePinPerGame = perGame(acc.SinglePinAttempts, games);
         acc.FirstBallAvg =
-            firstBalls == 0 ? 0 : Conv::toInteger(double(firstBallPins) / firstBalls);
-        acc.SinglePinPct = percentOf(conversions, attempts);
+            acc.FirstBalls == 0 ? 0 : Conv::toInteger(double(acc.FirstBallPins) / acc.FirstBalls);
+        acc.SinglePinPct = percentOf(acc.SinglePinConversions, acc.SinglePinAttempts);
         Calc_Spare_Matrix(acc);
     });
 }
 
-bool Add_Spare_Matrix(ReportAccumulators& acc, const QString& Leave, bool Converted) {
-    return reportStep("Add_Spare_Matrix", [&] {
+bool Build_Sp_Sum(ReportAccumulators& acc) {
+    return walkingAlone(acc, StatsWalk::SpareLeaves, Build_Sp_Sum);
+}
+
+void Add_Spare_Matrix(ReportAccumulators& acc, const QString& Leave, bool Converted) {
+    pendingStep("Add_Spare_Matrix", [&] {
         const auto found = acc.SpareMatrixRowOf.constFind(Leave);
         if (found != acc.SpareMatrixRowOf.constEnd()) {
             SpareMatrixRow& row = acc.SpareMatrix[*found];
@@ -439,63 +665,10 @@ void Calc_Spare_Matrix(ReportAccumulators& acc) {
     }
 }
 
+bool Build_Sum_Matrix(ReportAccumulators& /*acc*/, StatsWalk& walk) {
+    return reportStep("Build_Sum_Matrix", [&] { walk.require(StatsWalk::GameRecords); });
+}
+
 bool Build_Sum_Matrix(ReportAccumulators& acc) {
-    return reportStep("Build_Sum_Matrix", [&] {
-        acc.MaxGames = 0;
-        openEventQuery(QStringLiteral("fldNumGames"));
-        for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext()) {
-            const QVariant declared = fieldOf(RptEventRs, "fldNumGames");
-            if (declared.isValid() && !declared.isNull() && declared.toLongLong() > acc.MaxGames)
-                acc.MaxGames = Conv::toLong(declared);
-        }
-        RptEventRs.close();
-
-        if (acc.MaxGames > 0) {
-            acc.SeriesByGames = QVector<SeriesRow>(acc.MaxGames + 1);
-            for (qint32 n = 1; n <= acc.MaxGames; ++n)
-                acc.SeriesByGames[n].lowSeries = n * 300 + 1;  // one more than a perfect series
-        }
-        acc.HighGame = 0;
-        acc.LowGame = 301;
-        acc.ScoreRanges.fill(0);
-
-        openEventQuery(QStringLiteral("fldSessionNum, fldDateBowled, fldNumGames, fldSeriesTot"));
-        for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext()) {
-            const qint32 total = Conv::toLong(fieldOf(RptEventRs, "fldSeriesTot"));
-            const qint16 n = Conv::toInteger(fieldOf(RptEventRs, "fldNumGames"));
-            const qint32 eventKey = Conv::toLong(fieldOf(RptEventRs, "fldSessionNum"));
-            const QVariant bowled = fieldOf(RptEventRs, "fldDateBowled");
-            if (!bowled.isValid() || bowled.isNull())
-                throw AppError::invalidUseOfNull();
-            const QDate d = bowled.toDate();
-            // An event declaring no games has no series row; its games still count below.
-            if (n >= 1) {
-                SeriesRow& row = acc.SeriesByGames[n];
-                if (total > row.highSeries) {
-                    row.highSeries = total;
-                    row.highSeriesDate = d;
-                }
-                if (total < row.lowSeries) {
-                    row.lowSeries = total;
-                    row.lowSeriesDate = d;
-                }
-            }
-            openGames(eventKey);
-            for (RptGameRs.moveFirst(); !RptGameRs.eof(); RptGameRs.moveNext()) {
-                const qint16 s = Conv::toInteger(fieldOf(RptGameRs, "fldGameScore"));
-                if (s > acc.HighGame) {
-                    acc.HighGame = s;
-                    acc.HighGameDate = d;
-                }
-                if (s < acc.LowGame) {
-                    acc.LowGame = s;
-                    acc.LowGameDate = d;
-                }
-                if (const int range = scoreRange(s))
-                    addCount(acc.ScoreRanges[range]);
-            }
-            RptGameRs.close();
-        }
-        RptEventRs.close();
-    });
+    return walkingAlone(acc, StatsWalk::GameRecords, Build_Sum_Matrix);
 }

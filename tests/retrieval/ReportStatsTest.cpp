@@ -374,6 +374,49 @@ TEST_F(ReportStatsTest, AnAbsentFirstBallEndsTheReportAtTheSparePass) {
     EXPECT_EQ(dialogs_->shown().size(), 1u);
 }
 
+TEST_F(ReportStatsTest, ABadRowEndsTheReportAtTheStepThatCountsIt) {
+    // The passes read the rows together, before the scoring-mode summary is written: each
+    // failure still waits for its own step, so the file keeps the header and the summary.
+    struct Case {
+        const char* change;
+        const char* box;  // its error and module line
+    };
+    const Case cases[] = {
+        {"UPDATE tblFrameInfo SET fldFrameNum = NULL WHERE fldFrameNum = 2",
+         "Error Number: 94\nError: Invalid use of Null\nModule: LKP Reports, Get_StSp_Stats."},
+        {"UPDATE tblGameInfo SET fldGameNum = NULL WHERE fldGameNum = 3",
+         "Error Number: 94\nError: Invalid use of Null\nModule: LKP Reports, Get_StSp_Stats."},
+        // Counted as score only by the summary; the spare pass reads it as text.
+        {"UPDATE tblGameInfo SET fldScoreType = NULL WHERE fldScoreType = 'N'",
+         "Error Number: 94\nError: Invalid use of Null\nModule: LKP Reports, Build_Sp_Sum."},
+        {"UPDATE tblGameInfo SET fldGameScore = NULL WHERE fldGameScore = 298",
+         "Error Number: 94\nError: Invalid use of Null\nModule: LKP Reports, Build_Sum_Matrix."},
+        {"UPDATE tblEventInfo SET fldSeriesTot = NULL WHERE fldSeriesTot = 814",
+         "Error Number: 94\nError: Invalid use of Null\nModule: LKP Reports, Build_Sum_Matrix."},
+        // The largest declared count is found over every event before any series is kept:
+        // its overflow, on the last event, comes before the missing total of the first.
+        {"UPDATE tblEventInfo SET fldNumGames = 3000000000 WHERE fldEventName = 'Thursday Fun'; "
+         "UPDATE tblEventInfo SET fldSeriesTot = NULL WHERE fldEventName = 'Seniors'' Cup'",
+         "Error Number: 6\nError: Overflow\nModule: LKP Reports, Build_Sum_Matrix."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        sql("DELETE FROM tblFrameInfo");
+        sql("DELETE FROM tblGameInfo");
+        sql("DELETE FROM tblEventInfo");
+        ReportFixture::fillSample();
+        for (const QString& change : QString::fromLatin1(c.change).split("; "))
+            sql(change);
+        dialogs_->expectBox("Database Error", MsgAnswer::OK, c.box);
+        EXPECT_FALSE(statistics("All Events"));
+        const QStringList lines = QString::fromLatin1(written()).split("\r\n");
+        ASSERT_EQ(lines.size(), 11);
+        EXPECT_EQ(lines[8], "Scoring Mode Summary: ");
+        EXPECT_TRUE(lines[10].isEmpty());
+    }
+    EXPECT_EQ(dialogs_->shown().size(), std::size(cases));
+}
+
 TEST_F(ReportStatsTest, PerGameValuesRoundHalvesToEven) {
     // 7 strikes over 2 games is 3.5 a game, 5 spares 2.5, 3 open frames 1.5.
     const qint32 event = addGameOf("P", framesOf({"X", "X", "X", "X", "9/", "9/", "9/", "81"}));
