@@ -1,13 +1,12 @@
 #include "retrieval/ReportRows.h"
 
 #include <QDate>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVector>
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
+#include "platform/Statement.h"
 #include "retrieval/modLKPReportsInternal.h"
 
 namespace {
@@ -40,44 +39,26 @@ QVariant bindable(const QVariant& value) {
 
 // A statement of the connection's cache over one table, run with its values bound and read
 // row by row, each field converted as the table declares it.
-class ReportRows::Statement {
+class ReportRows::Query {
 public:
     // `sql` selects the fields of `fieldList` of `table`, in that order.
-    Statement(const QString& sql, const QString& table, const QString& fieldList)
-        : query_(Database::cachedQuery(sql)) {
+    Query(const QString& sql, const QString& table, const QString& fieldList) : statement_(sql) {
         for (const QString& field : fieldList.split(QStringLiteral(", ")))
             types_ << Database::fieldType(table, field);
     }
-    // Holds no read lock once the walk is over, however it ends.
-    ~Statement() { query_->finish(); }
 
     void run(const QVariantList& values) {
+        statement_.reset();
         for (int i = 0; i < values.size(); ++i)
-            query_->bindValue(i, bindable(values[i]));
-        if (!query_->exec())
-            throw failure();
+            statement_.bindValue(i + 1, bindable(values[i]));
     }
-    bool next() {
-        if (query_->next())
-            return true;
-        if (query_->lastError().isValid())
-            throw failure();
-        return false;
-    }
+    bool next() { return statement_.step(); }
     QVariant field(int position) const {
-        return Database::fromStored(types_[position], query_->value(position));
+        return Database::fromStored(types_[position], statement_.columnValue(position));
     }
 
 private:
-    AppError failure() const {
-        const QString text = query_->lastError().text().trimmed();
-        return AppError(ErrNum::DatabaseFailure,
-                        text.isEmpty()
-                            ? QStringLiteral("The database could not carry out the operation.")
-                            : text);
-    }
-
-    std::shared_ptr<QSqlQuery> query_;
+    Statement statement_;
     QVector<FieldType> types_;
 };
 
@@ -85,8 +66,8 @@ ReportRows::ReportRows() = default;
 ReportRows::~ReportRows() = default;
 
 void ReportRows::openEvents() {
-    events_ = std::make_unique<Statement>(eventQuerySelecting(EventFieldList),
-                                          QStringLiteral("tblEventInfo"), EventFieldList);
+    events_ = std::make_unique<Query>(eventQuerySelecting(EventFieldList),
+                                      QStringLiteral("tblEventInfo"), EventFieldList);
     events_->run(RptSQL.params);
 }
 
@@ -100,7 +81,7 @@ bool ReportRows::nextEvent(EventFields& event) {
 void ReportRows::openGames(qint32 sessionNum) {
     if (!games_)
         games_ =
-            std::make_unique<Statement>(GamesOfEvent, QStringLiteral("tblGameInfo"), GameFieldList);
+            std::make_unique<Query>(GamesOfEvent, QStringLiteral("tblGameInfo"), GameFieldList);
     games_->run({sessionNum});
 }
 
@@ -113,8 +94,8 @@ bool ReportRows::nextGame(GameFields& game) {
 
 void ReportRows::openFrames(qint32 sessionNum, qint16 gameNum) {
     if (!frames_)
-        frames_ = std::make_unique<Statement>(FramesOfGame, QStringLiteral("tblFrameInfo"),
-                                              FrameFieldList);
+        frames_ =
+            std::make_unique<Query>(FramesOfGame, QStringLiteral("tblFrameInfo"), FrameFieldList);
     frames_->run({sessionNum, int(gameNum)});
 }
 

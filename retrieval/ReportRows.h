@@ -37,8 +37,8 @@ public:
     bool nextFrame(FrameFields& frame);
 
 private:
-    class Statement;
-    std::unique_ptr<Statement> events_;
-    std::unique_ptr<Statement> games_;
-    std::unique_ptr<Statement> frames_;
+    class Query;
+    std::unique_ptr<Query> events_;
+    std::unique_ptr<Query> games_;
+    std::unique_ptr<Query> frames_;
 };
