@@ -20,20 +20,24 @@ struct ImportedGame {
     QString recordId;
 };
 
-template <class Row>
+// `Id` is the member that rows are found by.
+template <class Row, QString Row::*Id>
 class ImportedRows {
 public:
     void clear() {
-        rows_.clear();
         firstById_.clear();
+        rows_.clear();
     }
-    void append(const Row& row, const QString& id) {
-        if (!firstById_.contains(id))
-            firstById_.insert(id, int(rows_.size()));
+    void append(const Row& row) {
         rows_.append(row);
+        // The key views the id of the row as stored: a row's text never changes, and moving
+        // the row keeps it where it is.
+        const QStringView id = rows_.constLast().*Id;
+        if (!firstById_.contains(id))
+            firstById_.insert(id, int(rows_.size() - 1));
     }
     // The first row appended with this id, or nullptr.
-    const Row* find(const QString& id) const {
+    const Row* find(QStringView id) const {
         auto it = firstById_.constFind(id);
         return it == firstById_.constEnd() ? nullptr : &rows_[*it];
     }
@@ -42,5 +46,5 @@ public:
 
 private:
     QVector<Row> rows_;
-    QHash<QString, int> firstById_;
+    QHash<QStringView, int> firstById_;
 };
