@@ -274,8 +274,7 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
             Write_Rewrite(CDB::gameRewriteLine(head.recordId, game), GameOutFile);
         ++GamesAdded;
         counts.added = GamesAdded;
-        ImportedGames.append({eventKey, gameKey, game.eventId.toString(), game.gameId.toString(),
-                              head.recordId.toString()});
+        ImportedGames.append({eventKey, gameKey, game.eventId, game.gameId, head.recordId});
         Write_Log(
             joined(QStringLiteral("Record ID: "), head.recordId,
                    QStringLiteral(" added to database, Event key: "), QString::number(eventKey),

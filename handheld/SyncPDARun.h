@@ -94,8 +94,8 @@ public:
 
     qint32 EventsAdded = 0;
     qint32 GamesAdded = 0;
-    ImportedRows<ImportedEvent, &ImportedEvent::eventId> ImportedEvents;
-    ImportedRows<ImportedGame, &ImportedGame::gameId> ImportedGames;
+    ImportedRows<ImportedEvent> ImportedEvents;
+    ImportedRows<ImportedGame> ImportedGames;
 
     // The counters of the file being read.
     struct Counts {

@@ -130,7 +130,15 @@ public:
     // Without `games` only the events' game counts are worked out (the frames cannot be read).
     Corrections(bool games) {
         Database::execute(QStringLiteral("DROP TABLE IF EXISTS temp.lk_corrections"));
-        Database::execute(QStringLiteral("CREATE TEMP TABLE lk_corrections AS ") +
+        // Kept in the log's order as the rows go in, so that reading them in that order sorts
+        // nothing: a sort of every correction would hold them all in memory at once.
+        Database::execute(QStringLiteral(
+            "CREATE TEMP TABLE lk_corrections (kind, s, num, k, name, bowled, type, typeDiffers, "
+            "n, countDiffers)"));
+        Database::execute(
+            QStringLiteral("CREATE INDEX temp.lk_corrections_order ON lk_corrections (s, kind, "
+                           "num, k)"));
+        Database::execute(QStringLiteral("INSERT INTO temp.lk_corrections ") +
                           (games ? GameCorrections + QStringLiteral(" UNION ALL ") : QString()) +
                           EventCorrections);
     }
@@ -145,40 +153,6 @@ public:
     Corrections& operator=(const Corrections&) = delete;
 };
 
-// One line of the score-type step's log, as read from the table of corrections.
-struct Correction {
-    bool game = false;
-    QString gameNum;
-    QString name;
-    QString bowled;
-    QString type;
-    bool typeDiffers = false;
-    int count = 0;
-    bool countDiffers = false;
-};
-
-// The corrections in the order the step meets them: events by key, each event's games by
-// number (and key) before the event itself.
-QList<Correction> readCorrections() {
-    Statement rows(
-        QStringLiteral("SELECT kind, num, name, bowled, type, typeDiffers, n, countDiffers FROM "
-                       "temp.lk_corrections ORDER BY s, kind, num, k"));
-    QList<Correction> corrections;
-    while (rows.step()) {
-        Correction c;
-        c.game = rows.columnInt(0) == 0;
-        c.gameNum = logText(Database::fromStored(FieldType::Integer, rows.columnValue(1)));
-        c.name = logText(Database::fromStored(FieldType::Text, rows.columnValue(2)));
-        c.bowled = logText(Database::fromStored(FieldType::Date, rows.columnValue(3)));
-        c.type = rows.columnString(4);
-        c.typeDiffers = rows.columnInt(5) != 0;
-        c.count = rows.columnInt(6);
-        c.countDiffers = rows.columnInt(7) != 0;
-        corrections << c;
-    }
-    return corrections;
-}
-
 void storeCorrections() {
     Database::execute(
         QStringLiteral("UPDATE tblGameInfo SET fldScoreType = c.type, fldFrmsRecorded = c.n FROM "
@@ -188,21 +162,41 @@ void storeCorrections() {
                        "WHERE c.kind = 1 AND tblEventInfo.fldSessionNum = c.s"));
 }
 
-void logCorrection(const Correction& c) {
-    if (!c.game) {
-        Write_DB_Log(QStringLiteral("Event: ") + c.name + QStringLiteral(", Date: ") + c.bowled +
-                         QStringLiteral(", games recorded changed to ") + QString::number(c.count),
-                     DBLogFile);
-        return;
+// The lines of the corrections, in the order the step meets them: events by key, each event's
+// games by number (and key) before the event itself. Read from the table a row at a time.
+void logCorrections(ErrorScope& err) {
+    Statement rows(
+        QStringLiteral("SELECT kind, num, name, bowled, type, typeDiffers, n, countDiffers FROM "
+                       "temp.lk_corrections ORDER BY s, kind, num, k"));
+    while (rows.step()) {
+        const QString event = QStringLiteral("Event: ") +
+                              logText(Database::fromStored(FieldType::Text, rows.columnValue(2))) +
+                              QStringLiteral(", Date: ") +
+                              logText(Database::fromStored(FieldType::Date, rows.columnValue(3)));
+        const QString count = QString::number(rows.columnInt(6));
+        if (rows.columnInt(0) != 0) {
+            err([&] {
+                Write_DB_Log(event + QStringLiteral(", games recorded changed to ") + count,
+                             DBLogFile);
+            });
+            continue;
+        }
+        const QString game =
+            QStringLiteral("Game number: ") +
+            logText(Database::fromStored(FieldType::Integer, rows.columnValue(1))) +
+            QStringLiteral(", ") + event;
+        if (rows.columnInt(5) != 0)
+            err([&] {
+                Write_DB_Log(
+                    game + QStringLiteral(", score type changed to ") + rows.columnString(4),
+                    DBLogFile);
+            });
+        if (rows.columnInt(7) != 0)
+            err([&] {
+                Write_DB_Log(game + QStringLiteral(", frames recorded changed to ") + count,
+                             DBLogFile);
+            });
     }
-    const QString game = QStringLiteral("Game number: ") + c.gameNum + QStringLiteral(", Event: ") +
-                         c.name + QStringLiteral(", Date: ") + c.bowled;
-    if (c.typeDiffers)
-        Write_DB_Log(game + QStringLiteral(", score type changed to ") + c.type, DBLogFile);
-    if (c.countDiffers)
-        Write_DB_Log(
-            game + QStringLiteral(", frames recorded changed to ") + QString::number(c.count),
-            DBLogFile);
 }
 
 }  // namespace
@@ -344,11 +338,9 @@ void Check_ScType() {
     std::optional<Corrections> corrections;
     if (!err([&] { corrections.emplace(true); }))
         err([&] { corrections.emplace(false); });
-    QList<Correction> found;
     // Every correction is stored before its line is written.
-    if (corrections && err([&] { found = readCorrections(); }) && err([&] { storeCorrections(); }))
-        for (const Correction& c : std::as_const(found))
-            err([&] { logCorrection(c); });
+    if (corrections && err([&] { storeCorrections(); }))
+        err([&] { logCorrections(err); });
     corrections.reset();
     step.commit();
     err([&] { Write_DB_Log(QStringLiteral("Game score type check complete."), DBLogFile); });
