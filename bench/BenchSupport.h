@@ -125,6 +125,31 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& pre
     return 0;
 }
 
+inline double milliseconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The program's database file in a data folder.
+inline QString databaseIn(const QString& folder) {
+    return folder + QLatin1Char('/') + QString::fromLatin1(DataFolder::DatabaseFileName);
+}
+
+// Runs `work` with the data folder `folder`, its database open on the program's connection and
+// `dialogs` answering; the milliseconds of `work` alone.
+inline double timedInFolder(const QString& folder, DialogService& dialogs,
+                            const std::function<void()>& work) {
+    DataFolder::setOverride(folder);
+    Database::open(databaseIn(folder));
+    DialogService* previous = setDialogs(&dialogs);
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    const double ms = milliseconds(timer);
+    setDialogs(previous);
+    Database::close();
+    return ms;
+}
+
 [[noreturn]] inline void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
@@ -133,10 +158,6 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& pre
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-inline double milliseconds(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); 0 when unknown.

@@ -89,23 +89,10 @@ Repairs generate(const QString& path, int events) {
     return r;
 }
 
-QString databaseIn(const QString& folder) {
-    return QDir(folder).filePath(QString::fromLatin1(DataFolder::DatabaseFileName));
-}
-
 // The check of the database in `folder` on the program's connection; its milliseconds.
 double checkFolder(const QString& folder) {
-    DataFolder::setOverride(folder);
-    Database::open(databaseIn(folder));
     QuietDialogs silent;
-    DialogService* previous = setDialogs(&silent);
-    QElapsedTimer timer;
-    timer.start();
-    DB_Check();
-    const double ms = milliseconds(timer);
-    setDialogs(previous);
-    Database::close();
-    return ms;
+    return timedInFolder(folder, silent, [] { DB_Check(); });
 }
 
 // The corrections the last check logged.

@@ -44,10 +44,6 @@ class NoScreen : public SyncScreen {
     void closeToMainMenu() override {}
 };
 
-QString databaseIn(const QString& folder) {
-    return QDir(folder).filePath(QString::fromLatin1(DataFolder::DatabaseFileName));
-}
-
 // A data folder with an empty database (closed) and, when `exports` is given, the export files
 // in its work folder and a configuration that names it.
 void prepareFolder(const QString& folder, const QString& exports = QString()) {
@@ -70,18 +66,11 @@ void prepareFolder(const QString& folder, const QString& exports = QString()) {
 // The import of the folder's export files on the program's connection; the milliseconds of
 // the run, from its first step to its last box.
 double importFolder(const QString& folder) {
-    DataFolder::setOverride(folder);
-    Database::open(databaseIn(folder));
     SilentDialogs silent;
-    DialogService* previous = setDialogs(&silent);
     NoScreen screen;
     SyncPDARun run(screen);
-    QElapsedTimer timer;
-    timer.start();
-    const auto outcome = run.run();
-    const double ms = milliseconds(timer);
-    setDialogs(previous);
-    Database::close();
+    auto outcome = SyncPDARun::Outcome::Failed;
+    const double ms = timedInFolder(folder, silent, [&] { outcome = run.run(); });
     if (outcome != SyncPDARun::Outcome::Complete)
         fail("the import did not complete");
     return ms;
