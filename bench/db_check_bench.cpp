@@ -1,20 +1,17 @@
-// Times the database check on a generated database of 5,000 events, 15,000 games and 150,000
-// frames (a bowler's lifetime) holding a few hundred inconsistencies for the check to repair,
-// against the same repairs made by a handful of set-based statements in the same run; then
-// measures the check's peak memory on a database four times that size, in a child process:
-//   db_check_bench [--benchmark_...]      both timings, their ratio, and the peak memory
-//   db_check_bench --check-only <folder>  (the child) one check of the database in <folder>
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
+// The database check over a generated database of a lifetime of records (5,000 events, 15,000
+// games, 150,000 frames) holding a few hundred inconsistencies for the check to repair, and over
+// four lifetimes, beside the least the same repairs ask of SQLite: a handful of set-based
+// statements in one transaction through its C API in this process. Prints the medians of five
+// runs of each, their ratio, and the peak memory of a process that checks four lifetimes:
+//   db_check_bench
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "platform/DataFolder.h"
@@ -28,6 +25,7 @@ namespace {
 constexpr int LifetimeEvents = 5000;
 constexpr int GamesPerEvent = 3;
 constexpr int FramesPerGame = 10;
+constexpr int Runs = 5;
 
 struct Repairs {
     int eventCounts = 0;
@@ -91,170 +89,103 @@ Repairs generate(const QString& path, int events) {
     return r;
 }
 
-// The same repairs as the check makes, as a few statements over whole tables in one
-// transaction: the floor against which the row-by-row check is measured.
-void setBasedRepairs() {
-    const char* statements[] = {
-        "BEGIN",
-        "DELETE FROM tblFrameInfo WHERE NOT EXISTS (SELECT 1 FROM tblEventInfo e WHERE "
-        "e.fldSessionNum = tblFrameInfo.fldSessionNum)",
-        "DELETE FROM tblGameInfo WHERE NOT EXISTS (SELECT 1 FROM tblEventInfo e WHERE "
-        "e.fldSessionNum = tblGameInfo.fldSessionNum)",
-        "CREATE TEMP TABLE frames AS SELECT fldSessionNum AS s, fldGameNum AS g, COUNT(*) AS n, "
-        "(SELECT f2.fldFirstBallRes FROM tblFrameInfo f2 WHERE f2.fldSessionNum = f.fldSessionNum "
-        "AND f2.fldGameNum = f.fldGameNum ORDER BY f2.fldFrameNum LIMIT 1) AS first "
-        "FROM tblFrameInfo f GROUP BY fldSessionNum, fldGameNum",
-        "CREATE INDEX temp.frames_sg ON frames (s, g)",
-        "UPDATE tblGameInfo SET fldScoreType = COALESCE((SELECT CASE WHEN first = '' THEN 'L' "
-        "ELSE 'P' END FROM frames WHERE s = tblGameInfo.fldSessionNum AND g = "
-        "tblGameInfo.fldGameNum), 'N'), fldFrmsRecorded = COALESCE((SELECT n FROM frames WHERE "
-        "s = tblGameInfo.fldSessionNum AND g = tblGameInfo.fldGameNum), 0)",
-        "UPDATE tblEventInfo SET (fldGmsRecorded, fldSeriesTot, fldSeriesAvg) = (SELECT "
-        "COUNT(*), COALESCE(SUM(fldGameScore), 0), COALESCE(ROUND(AVG(fldGameScore), 2), 0) "
-        "FROM tblGameInfo g WHERE g.fldSessionNum = tblEventInfo.fldSessionNum)",
-        "DROP TABLE temp.frames",
-        "COMMIT",
-    };
-    for (const char* statement : statements) {
-        try {
-            Database::execute(QString::fromLatin1(statement));
-        } catch (const AppError& e) {
-            std::fprintf(stderr, "set-based repair failed: %s\n", qPrintable(e.description()));
-            std::exit(1);
-        }
-    }
-}
-
-struct Lifetime {
-    QTemporaryDir dir;
-    QString source;
-    QString work;
-    Repairs repairs;
-    Lifetime() {
-        DataFolder::setOverride(dir.path());
-        source = dir.filePath(QStringLiteral("source.sqlite"));
-        work = dir.filePath(QStringLiteral("Lanekeep_DB.sqlite"));
-        repairs = generate(source, LifetimeEvents);
-    }
-    void freshCopy() const {
-        Database::close();
-        QFile::remove(work);
-        QFile::copy(source, work);
-        Database::open(work);
-    }
-};
-
-Lifetime& lifetime() {
-    static Lifetime l;
-    return l;
-}
-
-// Mean milliseconds of the timed runs of each benchmark, for the comparison printed at the end.
-double checkMs = 0;
-double setBasedMs = 0;
-
-void BM_DB_Check(benchmark::State& state) {
-    Lifetime& l = lifetime();
-    DataFolder::setOverride(l.dir.path());
+// The check of the database in `folder` on the program's connection; its milliseconds.
+double checkFolder(const QString& folder) {
     QuietDialogs silent;
-    DialogService* previous = setDialogs(&silent);
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        l.freshCopy();
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        DB_Check();
-        total += timer.nsecsElapsed() / 1e6;
-    }
-    checkMs = total / double(state.iterations());
-    Database::close();
-    setDialogs(previous);
-    // What the last run logged, to show that the repairs were made.
+    return timedInFolder(folder, silent, [] { DB_Check(); });
+}
+
+// The corrections the last check logged.
+int loggedCorrections(const QString& folder) {
     const QStringList log =
-        TextFile::readAllLines(DataFolder::file(QString::fromLatin1(DbReportFileName)));
-    const QStringList lastRun = log.mid(log.lastIndexOf(QString(51, QLatin1Char('*'))));
-    state.counters["corrections"] = lastRun.filter(QStringLiteral(" changed to ")).size();
-    static const QRegularExpression deletedLine(QStringLiteral("checked, (\\d+) \\w+ deleted"));
-    int deleted = 0;
-    for (const QString& line : lastRun)
-        if (const auto m = deletedLine.match(line); m.hasMatch())
-            deleted += m.captured(1).toInt();
-    state.counters["orphansDeleted"] = deleted;
-    state.counters["expectedOrphans"] = l.repairs.orphans;
-    state.counters["expectedCorrections"] =
-        l.repairs.eventCounts + l.repairs.scoreTypes + l.repairs.frameCounts;
+        TextFile::readAllLines(QDir(folder).filePath(QString::fromLatin1(DbReportFileName)));
+    return int(log.filter(QStringLiteral(" changed to ")).size());
 }
 
-void BM_SetBasedBaseline(benchmark::State& state) {
-    Lifetime& l = lifetime();
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        l.freshCopy();
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        setBasedRepairs();
-        total += timer.nsecsElapsed() / 1e6;
-    }
-    setBasedMs = total / double(state.iterations());
-    Database::close();
-}
-
-BENCHMARK(BM_DB_Check)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SetBasedBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The check of the database in `folder`, alone in this process.
-int checkOnly(const QString& folder) {
-    DataFolder::setOverride(folder);
-    QuietDialogs silent;
-    setDialogs(&silent);
-    Database::open(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)));
-    DB_Check();
-    Database::close();
-    return 0;
-}
-
-// Peak resident memory of a child process that checks a database four times the lifetime.
-void peakMemoryAtFourTimes(const char* self) {
-    QTemporaryDir dir;
-    DataFolder::setOverride(dir.path());
-    generate(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)),
-             4 * LifetimeEvents);
-    QProcess child;
-    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--check-only"), dir.path()});
+// The baseline: the same repairs as set-based SQL in one transaction; its milliseconds.
+double timeBaseline(const QString& database) {
+    sqlite3* db = openLikeTheProgram(database);
     QElapsedTimer timer;
     timer.start();
-    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "the check of the large database failed\n");
-        std::exit(1);
+    execOrFail(db, "BEGIN");
+    setBasedCheck(db);
+    execOrFail(db, "COMMIT");
+    const double ms = milliseconds(timer);
+    sqlite3_close(db);
+    return ms;
+}
+
+// A folder holding a copy of the database.
+void copyInto(const QString& source, const QString& folder) {
+    if (!QFile::copy(source, databaseIn(folder)))
+        fail("the database cannot be copied");
+}
+
+struct Figures {
+    double check = 0;
+    double baseline = 0;
+    int corrections = 0;
+    int expected = 0;
+    Memory memory;
+};
+
+Figures measure(int scale) {
+    const int events = LifetimeEvents * scale;
+    std::fprintf(stderr, "Filling %d events, %d games and %d frames...\n", events,
+                 events * GamesPerEvent, events * GamesPerEvent * FramesPerGame);
+    QTemporaryDir source;
+    const QString database = source.filePath(QStringLiteral("source.sqlite"));
+    const Repairs repairs = generate(database, events);
+    Figures figures;
+    figures.expected = repairs.eventCounts + repairs.scoreTypes + repairs.frameCounts;
+    std::vector<double> checks, baselines;
+    for (int run = 0; run < Runs; ++run) {
+        QTemporaryDir program;
+        copyInto(database, program.path());
+        checks.push_back(checkFolder(program.path()));
+        figures.corrections = loggedCorrections(program.path());
+        QTemporaryDir plain;
+        copyInto(database, plain.path());
+        baselines.push_back(timeBaseline(databaseIn(plain.path())));
+        if (run == 0 &&
+            rowsDigest(databaseIn(program.path())) != rowsDigest(databaseIn(plain.path())))
+            fail("the baseline did not leave the rows the check left");
     }
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    std::printf(
-        "Four times the lifetime (20,000 events, 600,000 frames): check %.2f s, peak "
-        "memory %.1f MiB\n",
-        seconds, usage.ru_maxrss / 1024.0);
+    if (scale == 4) {
+        QTemporaryDir alone;
+        copyInto(database, alone.path());
+        figures.memory = memoryOfChild({alone.path()});
+    }
     DataFolder::setOverride(QString());
+    figures.check = median(checks);
+    figures.baseline = median(baselines);
+    return figures;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--check-only") == 0)
-        return checkOnly(QString::fromLocal8Bit(argv[2]));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (checkMs > 0 && setBasedMs > 0)
-        std::printf(
-            "Lifetime check %.0f ms, set-based baseline %.0f ms: %.2f times the "
-            "baseline\n",
-            checkMs, setBasedMs, checkMs / setBasedMs);
-    peakMemoryAtFourTimes(argv[0]);
+    if (argc == 3 && qstrcmp(argv[1], PeakMemoryOption) == 0)
+        return printMemoryAround([&] { checkFolder(QString::fromLocal8Bit(argv[2])); });
+    const Figures once = measure(1);
+    const Figures four = measure(4);
+
+    std::printf(
+        "Database check, beside the same repairs as set-based SQL through SQLite's C API "
+        "(medians of %d runs;\na lifetime is %d events, %d games, %d frames)\n\n",
+        Runs, LifetimeEvents, LifetimeEvents * GamesPerEvent,
+        LifetimeEvents * GamesPerEvent * FramesPerGame);
+    std::printf("%-10s %12s %12s %8s %14s\n", "lifetimes", "check ms", "C ms", "ratio",
+                "corrections");
+    for (const auto& [scale, f] : {std::pair{1, once}, std::pair{4, four}})
+        std::printf("%-10d %12.1f %12.1f %8.2f %7d of %-5d\n", scale, f.check, f.baseline,
+                    f.check / f.baseline, f.corrections, f.expected);
+    std::printf("\ngrowth from 1 to 4 lifetimes: check %.2fx, C %.2fx\n", four.check / once.check,
+                four.baseline / once.baseline);
+    std::printf(
+        "check peak MiB at 4 lifetimes: %.1f (a process of its own checking once; it held %.1f "
+        "MiB before the check)\n",
+        four.memory.peakMiB, four.memory.beforeMiB);
     return 0;
 }

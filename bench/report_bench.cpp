@@ -39,32 +39,6 @@ public:
     bool startEditor(const QString&) override { return false; }
 };
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); 0 when unknown.
-long statusKiB(const char* name) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(name) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-double milliseconds(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // The report, on the program's own connection; in milliseconds.
 double timeReport(const QString& database, const QString& reportFile) {
     Database::open(database);
@@ -76,21 +50,6 @@ double timeReport(const QString& database, const QString& reportFile) {
     const double ms = milliseconds(timer);
     Database::close();
     return ms;
-}
-
-// The program's connection holds the file exclusively: the baseline opens its own, with the
-// same settings, once the program's is closed.
-sqlite3* openLikeTheProgram(const QString& database) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(database.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-        fail("the baseline cannot open the database");
-    for (const char* pragma :
-         {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-          "PRAGMA busy_timeout=5000", "PRAGMA cache_size=-8000"})
-        if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(sqlite3_errmsg(db));
-    return db;
 }
 
 // Every event with its games and their frames, in the order the report meets them (games of
@@ -163,38 +122,19 @@ double timeSameRowsRead(const QString& database, qint64& frames) {
     return ms;
 }
 
-// Where a process of its own writes the report, so that its memory is the report's and not
-// what filling the database left behind.
-const char* const PeakMemoryOption = "--peak-memory";
-
-// In that process: writes the report and prints the memory the process held before it
-// started and at its peak, in KiB.
+// In a process of its own, so that its memory is the report's and not what filling the
+// database left behind: writes the report.
 int writeReportAlone(const QString& database, const QString& reportFile) {
     NoDialogs dialogs;
     setDialogs(&dialogs);
     Database::open(database);
-    const long before = statusKiB("VmRSS");
-    if (!Write_Report(QStringLiteral("Statistics"), QStringLiteral("All Events"), QString(), 0,
-                      QDate(), QDate(), reportFile, false))
-        fail("the report failed");
-    std::printf("%ld %ld\n", before, statusKiB("VmHWM"));
+    printMemoryAround([&] {
+        if (!Write_Report(QStringLiteral("Statistics"), QStringLiteral("All Events"), QString(), 0,
+                          QDate(), QDate(), reportFile, false))
+            fail("the report failed");
+    });
     Database::close();
     return 0;
-}
-
-struct Memory {
-    double beforeMiB = 0;
-    double peakMiB = 0;
-};
-
-Memory memoryOfTheReport(const QString& database, const QString& reportFile) {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(PeakMemoryOption), database, reportFile});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        fail("the report's own process failed");
-    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
-    return {kib.value(0).toDouble() / 1024.0, kib.value(1).toDouble() / 1024.0};
 }
 
 struct Figures {
@@ -224,7 +164,7 @@ Figures measure(int scale) {
         if (frames != qint64(events) * GamesPerEvent * FramesPerGame)
             fail("the baseline did not read the frames of the fill");
     }
-    figures.memory = memoryOfTheReport(database, reportFile);
+    figures.memory = memoryOfChild({database, reportFile});
     Database::open(database);  // the scratch folder closes it
     figures.report = median(reports);
     figures.baseline = median(baselines);

@@ -1,6 +1,7 @@
 #include "handheld/CDBFormat.h"
 
 #include <QStringList>
+#include <type_traits>
 
 #include "platform/Conversions.h"
 
@@ -8,11 +9,20 @@ namespace {
 
 constexpr int MaxPosition = 32767;
 
+// A field as the record keeps it: a copy, or the view itself.
+template <class Text>
+Text kept(QStringView field) {
+    if constexpr (std::is_same_v<Text, QString>)
+        return field.toString();
+    else
+        return field;
+}
+
 // The 1-based position of the first `delim` at or after `from`, or 0.
-int find(const QString& line, const QString& delim, int from) {
+int find(QStringView line, QChar delim, int from) {
     if (from > line.size())
         return 0;
-    const qsizetype i = line.indexOf(delim.at(0), from - 1);
+    const qsizetype i = line.indexOf(delim, from - 1);
     return i < 0 ? 0 : int(i) + 1;
 }
 
@@ -27,36 +37,36 @@ qint16 position(int p) {
 // is a text field.
 class RewriteLine {
 public:
-    explicit RewriteLine(const QString& recordId) {
+    explicit RewriteLine(QStringView recordId) {
         line_.reserve(160);
         line_ += recordId;
         line_ += QLatin1Char(',');
         line_ += QLatin1String(CDB::DeletedMark);
     }
-    RewriteLine& raw(const QString& field) {
+    RewriteLine& raw(QStringView field) {
         line_ += QLatin1Char(',');
         line_ += field;
         return *this;
     }
-    RewriteLine& number(qint16 value) { return raw(QString::number(value)); }
-    RewriteLine& quoted(const QString& text) {
-        line_ += QStringLiteral(",\"");
+    RewriteLine& number(qint16 value) {
+        line_ += QLatin1Char(',');
+        line_ += QString::number(value);
+        return *this;
+    }
+    RewriteLine& quoted(QStringView text) {
+        line_ += QLatin1String(",\"");
         line_ += text;
         line_ += QLatin1Char('"');
         return *this;
     }
-    QString text() const { return line_; }
+    QString text() { return std::move(line_); }
 
 private:
     QString line_;
 };
 
-}  // namespace
-
-void ParseDBLine(qint16& start, qint16& endPos, QString& result, const QString& delim,
-                 const QString& line) {
-    if (delim.size() != 1)
-        throw ScanError(5, QStringLiteral("The field delimiter must be one character"));
+// ParseDBLine over views: `result` becomes a view into the line.
+void scanField(qint16& start, qint16& endPos, QStringView& result, QChar delim, QStringView line) {
     if (start < 1)
         throw ScanError(5, QStringLiteral("No position to search from"));
     const int p1 = find(line, delim, start);
@@ -75,25 +85,36 @@ void ParseDBLine(qint16& start, qint16& endPos, QString& result, const QString& 
     start = position(endPos + 1);
 }
 
+}  // namespace
+
+void ParseDBLine(qint16& start, qint16& endPos, QString& result, const QString& delim,
+                 const QString& line) {
+    if (delim.size() != 1)
+        throw ScanError(5, QStringLiteral("The field delimiter must be one character"));
+    QStringView field;
+    scanField(start, endPos, field, delim.at(0), line);
+    result = field.toString();
+}
+
 namespace CDB {
 
-bool isHeaderLine(const QString& line) {
+bool isHeaderLine(QStringView line) {
     return line.startsWith(QLatin1Char('#'));
 }
 
-bool declaresCount(const QString& line) {
+bool declaresCount(QStringView line) {
     return isHeaderLine(line) && line.contains(QLatin1String("RECCNT"));
 }
 
-qint32 recordCount(const QString& line) {
+qint32 recordCount(QStringView line) {
     return Conv::toLong(Conv::val(line.mid(9)));
 }
 
-double number(const QString& raw) {
+double number(QStringView raw) {
     return Conv::val(raw);
 }
 
-qint16 integer(const QString& raw) {
+qint16 integer(QStringView raw) {
     return Conv::toInteger(Conv::val(raw));
 }
 
@@ -106,20 +127,23 @@ QString lineName(const char* file, int lineNumber) {
            QLatin1String(file);
 }
 
-RecordHead readRecordHead(const QString& line, const char* file, int lineNumber) {
+template <class Text>
+RecordHeadOf<Text> readRecordHead(QStringView line, const char* file, int lineNumber) {
     if (line.size() < 17)
         throw AppError(5, lineName(file, lineNumber) +
                               QStringLiteral(": the line is too short to hold a record id and "
                                              "attribute"));
-    return {line.left(10), line.mid(11, 6)};
+    return {kept<Text>(line.left(10)), kept<Text>(line.mid(11, 6))};
 }
+template RecordHead readRecordHead<QString>(QStringView, const char*, int);
+template RecordHeadView readRecordHead<QStringView>(QStringView, const char*, int);
 
 namespace {
 // The overflow error of a number past its range, naming where it stands and what it holds (cut
 // short: a hostile file may hold a field of any length).
 AppError pastRange(const AppError& error, const QString& where, const QString& what,
-                   const QString& raw, const char* range) {
-    QString shown = raw.trimmed();
+                   QStringView raw, const char* range) {
+    QString shown = raw.trimmed().toString();
     if (shown.size() > 20)
         shown = shown.left(20) + QStringLiteral("...");
     return AppError(error.number(), where + QStringLiteral(": ") + error.description() +
@@ -129,7 +153,7 @@ AppError pastRange(const AppError& error, const QString& where, const QString& w
 }
 }  // namespace
 
-qint32 recordCount(const QString& line, const char* file, int lineNumber) {
+qint32 recordCount(QStringView line, const char* file, int lineNumber) {
     try {
         return recordCount(line);
     } catch (const AppError& e) {
@@ -138,18 +162,18 @@ qint32 recordCount(const QString& line, const char* file, int lineNumber) {
     }
 }
 
-FieldScanner::FieldScanner(const QString& line, qint16 firstStart, const char* file, int lineNumber)
+FieldScanner::FieldScanner(QStringView line, qint16 firstStart, const char* file, int lineNumber)
     : line_(line), file_(file), lineNumber_(lineNumber), start_(firstStart) {}
 
-QString FieldScanner::number() {
+QStringView FieldScanner::numberView() {
     // A number field is searched from the delimiter that closed the field before it.
     if (field_ > 0)
         start_ = endPos_;
-    return next(QStringLiteral(","), true);
+    return next(QLatin1Char(','), true);
 }
 
 qint16 FieldScanner::integer() {
-    const QString raw = number();
+    const QStringView raw = numberView();
     try {
         return CDB::integer(raw);
     } catch (const AppError& e) {
@@ -160,20 +184,20 @@ qint16 FieldScanner::integer() {
     }
 }
 
-QString FieldScanner::text() {
-    return next(QStringLiteral("\""), false);
+QStringView FieldScanner::textView() {
+    return next(QLatin1Char('"'), false);
 }
 
-QString FieldScanner::next(const QString& delim, bool isNumber) {
+QStringView FieldScanner::next(QChar delim, bool isNumber) {
     ++field_;
     // After a field that ran to the end of the line nothing is left to read: a text field
     // would otherwise be searched for from the start of the line again.
     const bool ended = field_ > 1 && endPos_ == 0;
     if (ended || (isNumber && start_ < 1))
         throw endsBefore();
-    QString result;
+    QStringView result;
     try {
-        ParseDBLine(start_, endPos_, result, delim, line_);
+        scanField(start_, endPos_, result, delim, line_);
     } catch (const ScanError& e) {
         if (e.number() == ErrNum::Overflow)
             throw ScanError(e.number(),
@@ -201,7 +225,7 @@ void readEventRest(FieldScanner& scan, Event& event) {
     event.centerLoc = scan.text();
     event.comment = scan.text();
     event.numGames = scan.integer();
-    event.average = number(scan.number());
+    event.average = number(scan.numberView());
     event.total = scan.integer();
 }
 
@@ -219,25 +243,28 @@ QString eventRewriteLine(const QString& recordId, const Event& event) {
         .text();
 }
 
-void readGameHead(FieldScanner& scan, Game& game) {
-    game.gameId = scan.number();
-    game.eventId = scan.number();
+template <class Text>
+void readGameHead(FieldScanner& scan, GameRecord<Text>& game) {
+    game.gameId = kept<Text>(scan.numberView());
+    game.eventId = kept<Text>(scan.numberView());
 }
 
-void readGameRest(FieldScanner& scan, Game& game) {
+template <class Text>
+void readGameRest(FieldScanner& scan, GameRecord<Text>& game) {
     game.gameNum = scan.integer();
     game.score = scan.integer();
     game.unused = scan.integer();
     game.leftLane = scan.integer();
     game.rightLane = scan.integer();
     game.startLane = scan.integer();
-    game.lanePair = scan.text();
-    game.scoreType = scan.text();
-    game.laneCond = scan.text();
-    game.comment = scan.text();
+    game.lanePair = kept<Text>(scan.textView());
+    game.scoreType = kept<Text>(scan.textView());
+    game.laneCond = kept<Text>(scan.textView());
+    game.comment = kept<Text>(scan.textView());
 }
 
-QString gameRewriteLine(const QString& recordId, const Game& game) {
+template <class Text>
+QString gameRewriteLine(QStringView recordId, const GameRecord<Text>& game) {
     return RewriteLine(recordId)
         .raw(game.gameId)
         .raw(game.eventId)
@@ -253,27 +280,30 @@ QString gameRewriteLine(const QString& recordId, const Game& game) {
         .text();
 }
 
-void readFrameHead(FieldScanner& scan, Frame& frame) {
-    frame.field1 = scan.number();
-    frame.eventId = scan.number();
-    frame.gameId = scan.number();
+template <class Text>
+void readFrameHead(FieldScanner& scan, FrameRecord<Text>& frame) {
+    frame.field1 = kept<Text>(scan.numberView());
+    frame.eventId = kept<Text>(scan.numberView());
+    frame.gameId = kept<Text>(scan.numberView());
     frame.frameNum = scan.integer();
     frame.gameNum = scan.integer();
 }
 
-void readFrameRest(FieldScanner& scan, Frame& frame) {
+template <class Text>
+void readFrameRest(FieldScanner& scan, FrameRecord<Text>& frame) {
     frame.lane = scan.integer();
-    frame.ballUsed = scan.text();
-    frame.footPos = scan.text();
-    frame.target = scan.text();
-    frame.firstBall = scan.text();
-    frame.secondBall = scan.text();
-    frame.fillBall = scan.text();
-    frame.lineScore = scan.text();
-    frame.comment = scan.text();
+    frame.ballUsed = kept<Text>(scan.textView());
+    frame.footPos = kept<Text>(scan.textView());
+    frame.target = kept<Text>(scan.textView());
+    frame.firstBall = kept<Text>(scan.textView());
+    frame.secondBall = kept<Text>(scan.textView());
+    frame.fillBall = kept<Text>(scan.textView());
+    frame.lineScore = kept<Text>(scan.textView());
+    frame.comment = kept<Text>(scan.textView());
 }
 
-QString frameRewriteLine(const QString& recordId, const Frame& frame) {
+template <class Text>
+QString frameRewriteLine(QStringView recordId, const FrameRecord<Text>& frame) {
     return RewriteLine(recordId)
         .raw(frame.field1)
         .raw(frame.eventId)
@@ -291,5 +321,19 @@ QString frameRewriteLine(const QString& recordId, const Frame& frame) {
         .quoted(frame.comment)
         .text();
 }
+
+// The records as the tests and the readers keep them: owned, and as views into the line.
+template void readGameHead(FieldScanner&, Game&);
+template void readGameHead(FieldScanner&, GameView&);
+template void readGameRest(FieldScanner&, Game&);
+template void readGameRest(FieldScanner&, GameView&);
+template QString gameRewriteLine(QStringView, const Game&);
+template QString gameRewriteLine(QStringView, const GameView&);
+template void readFrameHead(FieldScanner&, Frame&);
+template void readFrameHead(FieldScanner&, FrameView&);
+template void readFrameRest(FieldScanner&, Frame&);
+template void readFrameRest(FieldScanner&, FrameView&);
+template QString frameRewriteLine(QStringView, const Frame&);
+template QString frameRewriteLine(QStringView, const FrameView&);
 
 }  // namespace CDB

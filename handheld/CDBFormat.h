@@ -5,6 +5,7 @@
 // line: nothing here touches a file or the database.
 
 #include <QString>
+#include <QStringView>
 
 #include "platform/AppError.h"
 
@@ -31,59 +32,68 @@ inline constexpr qint16 EventFirstStart = 13;
 inline constexpr qint16 GameFirstStart = 17;
 inline constexpr qint16 FrameFirstStart = 17;
 
-bool isHeaderLine(const QString& line);
+bool isHeaderLine(QStringView line);
 // A header line that declares the number of records ("RECCNT", upper case, anywhere).
-bool declaresCount(const QString& line);
+bool declaresCount(QStringView line);
 // The count a RECCNT line declares: the number read from its tenth character on. Raises the
 // overflow error beyond 32 bits.
-qint32 recordCount(const QString& line);
+qint32 recordCount(QStringView line);
 // The same, the overflow error naming the file and the line.
-qint32 recordCount(const QString& line, const char* file, int lineNumber);
+qint32 recordCount(QStringView line, const char* file, int lineNumber);
 
 // The number rule: the leading number of the text ("12abc" 12, "abc" 0, "" 0).
-double number(const QString& raw);
+double number(QStringView raw);
 // A 16-bit column's value: the number rounded half to even; raises the overflow error when it
 // does not fit.
-qint16 integer(const QString& raw);
+qint16 integer(QStringView raw);
 // A number as a rewrite line writes it: up to 15 significant digits, no trailing zeros.
 QString numberText(double value);
 
-// Characters 1-10 and 12-17 of a record line.
-struct RecordHead {
-    QString recordId;
-    QString attribute;
+// Characters 1-10 and 12-17 of a record line, as owned text or as views into the line.
+template <class Text>
+struct RecordHeadOf {
+    Text recordId;
+    Text attribute;
     bool deleted() const { return attribute == QLatin1String(DeletedMark); }
 };
+using RecordHead = RecordHeadOf<QString>;
+using RecordHeadView = RecordHeadOf<QStringView>;
 // Where a line stands, as error messages name it: "Line 4 of tblEvent.cdb".
 QString lineName(const char* file, int lineNumber);
 // Raises an error naming the file and line when the line is too short to hold a record id and
-// an attribute.
-RecordHead readRecordHead(const QString& line, const char* file, int lineNumber);
+// an attribute. The views of a RecordHeadView are valid while the line is.
+template <class Text = QString>
+RecordHeadOf<Text> readRecordHead(QStringView line, const char* file, int lineNumber);
 
 // Takes the fields of one record line in order, the way the readers call the scanner: a number
 // field's search starts at the delimiter that closed the field before it, a text field's where
 // the scanner left off. A field that the line ends before raises ScanError naming the file, the
-// line and the field.
+// line and the field. The views it gives are valid while the line is.
 class FieldScanner {
 public:
-    FieldScanner(const QString& line, qint16 firstStart, const char* file, int lineNumber);
-    QString number();
+    FieldScanner(QStringView line, qint16 firstStart, const char* file, int lineNumber);
+    QStringView numberView();
+    QString number() { return numberView().toString(); }
     // A number field for a 16-bit column; its overflow error names the file, line and field.
     qint16 integer();
-    QString text();
+    QStringView textView();
+    QString text() { return textView().toString(); }
     int fieldsRead() const { return field_; }
 
 private:
-    QString next(const QString& delim, bool isNumber);
+    QStringView next(QChar delim, bool isNumber);
     ScanError endsBefore() const;
 
-    const QString& line_;
+    QStringView line_;
     const char* file_;
     int lineNumber_;
     qint16 start_;
     qint16 endPos_ = 0;
     int field_ = 0;
 };
+
+// The records' text fields, owned (Event, Game, Frame) or as views into the line the scanner
+// read (GameView, FrameView): a view is valid while the line is.
 
 // Event record: 10 fields.
 struct Event {
@@ -106,49 +116,67 @@ void readEventRest(FieldScanner& scan, Event& event);
 QString eventRewriteLine(const QString& recordId, const Event& event);
 
 // Game record: 12 fields.
-struct Game {
-    QString gameId;   // field 1, raw
-    QString eventId;  // field 2, raw
+template <class Text>
+struct GameRecord {
+    Text gameId;   // field 1, raw
+    Text eventId;  // field 2, raw
     qint16 gameNum = 0;
     qint16 score = 0;
     qint16 unused = 0;  // field 5: converted and dropped
     qint16 leftLane = 0;
     qint16 rightLane = 0;
     qint16 startLane = 0;
-    QString lanePair;
-    QString scoreType;
-    QString laneCond;
-    QString comment;
+    Text lanePair;
+    Text scoreType;
+    Text laneCond;
+    Text comment;
 };
+using Game = GameRecord<QString>;
+using GameView = GameRecord<QStringView>;
 // Fields 1 and 2, raw, read before the deletion test.
-void readGameHead(FieldScanner& scan, Game& game);
+template <class Text>
+void readGameHead(FieldScanner& scan, GameRecord<Text>& game);
 // Fields 3 to 12, converted.
-void readGameRest(FieldScanner& scan, Game& game);
+template <class Text>
+void readGameRest(FieldScanner& scan, GameRecord<Text>& game);
 // Eleven fields: field 5 is left out.
-QString gameRewriteLine(const QString& recordId, const Game& game);
+template <class Text>
+QString gameRewriteLine(QStringView recordId, const GameRecord<Text>& game);
+inline QString gameRewriteLine(const QString& recordId, const Game& game) {
+    return gameRewriteLine(QStringView(recordId), game);
+}
 
 // Frame record: 14 fields.
-struct Frame {
-    QString field1;   // raw, copied to the rewrite line
-    QString eventId;  // field 2, raw
-    QString gameId;   // field 3, raw
+template <class Text>
+struct FrameRecord {
+    Text field1;   // raw, copied to the rewrite line
+    Text eventId;  // field 2, raw
+    Text gameId;   // field 3, raw
     qint16 frameNum = 0;
     qint16 gameNum = 0;
     qint16 lane = 0;
-    QString ballUsed;
-    QString footPos;
-    QString target;
-    QString firstBall;
-    QString secondBall;
-    QString fillBall;
-    QString lineScore;
-    QString comment;
+    Text ballUsed;
+    Text footPos;
+    Text target;
+    Text firstBall;
+    Text secondBall;
+    Text fillBall;
+    Text lineScore;
+    Text comment;
 };
+using Frame = FrameRecord<QString>;
+using FrameView = FrameRecord<QStringView>;
 // Fields 1 to 5, the frame and game numbers converted, read before the deletion test.
-void readFrameHead(FieldScanner& scan, Frame& frame);
+template <class Text>
+void readFrameHead(FieldScanner& scan, FrameRecord<Text>& frame);
 // Fields 6 to 14, the lane converted.
-void readFrameRest(FieldScanner& scan, Frame& frame);
+template <class Text>
+void readFrameRest(FieldScanner& scan, FrameRecord<Text>& frame);
 // All fourteen fields.
-QString frameRewriteLine(const QString& recordId, const Frame& frame);
+template <class Text>
+QString frameRewriteLine(QStringView recordId, const FrameRecord<Text>& frame);
+inline QString frameRewriteLine(const QString& recordId, const Frame& frame) {
+    return frameRewriteLine(QStringView(recordId), frame);
+}
 
 }  // namespace CDB

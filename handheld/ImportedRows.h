@@ -4,43 +4,67 @@
 
 #include <QHash>
 #include <QString>
-#include <QVector>
+#include <QStringView>
+#include <deque>
 
 struct ImportedEvent {
     qint64 key = 0;    // fldSessionNum of the new row
     QString eventId;   // the handheld event id, raw text
     QString recordId;  // characters 1-10 of the record line
+    QStringView matchId() const { return eventId; }
 };
 
-struct ImportedGame {
+// A run may add hundreds of thousands of games: each keeps its three texts in one.
+class ImportedGame {
+public:
+    ImportedGame(qint64 eventKey, qint64 gameKey, QStringView eventId, QStringView gameId,
+                 QStringView recordId)
+        : eventKey(eventKey),
+          gameKey(gameKey),
+          eventIdSize_(eventId.size()),
+          gameIdSize_(gameId.size()) {
+        ids_.reserve(eventId.size() + gameId.size() + recordId.size());
+        ids_.append(eventId).append(gameId).append(recordId);
+    }
     qint64 eventKey = 0;  // fldSessionNum of the game's event
     qint64 gameKey = 0;   // fldGameKey of the new row
-    QString eventId;
-    QString gameId;
-    QString recordId;
+    QStringView eventId() const { return QStringView(ids_).first(eventIdSize_); }
+    QStringView gameId() const { return QStringView(ids_).sliced(eventIdSize_, gameIdSize_); }
+    QStringView recordId() const { return QStringView(ids_).sliced(eventIdSize_ + gameIdSize_); }
+    QStringView matchId() const { return gameId(); }
+
+private:
+    QString ids_;
+    qsizetype eventIdSize_ = 0;
+    qsizetype gameIdSize_ = 0;
 };
 
+// Rows are found by their matchId().
 template <class Row>
 class ImportedRows {
 public:
     void clear() {
-        rows_.clear();
         firstById_.clear();
+        rows_.clear();
     }
-    void append(const Row& row, const QString& id) {
+    void append(const Row& row) {
+        rows_.push_back(row);
+        // The key views the id of the row as stored: a row's text never changes, and a row
+        // never moves (rows are only added at the end, each block of them staying where it is,
+        // so that a large run never holds two copies of the table while it grows).
+        const QStringView id = rows_.back().matchId();
         if (!firstById_.contains(id))
-            firstById_.insert(id, int(rows_.size()));
-        rows_.append(row);
+            firstById_.insert(id, int(rows_.size() - 1));
     }
     // The first row appended with this id, or nullptr.
-    const Row* find(const QString& id) const {
+    const Row* find(QStringView id) const {
         auto it = firstById_.constFind(id);
         return it == firstById_.constEnd() ? nullptr : &rows_[*it];
     }
     qint32 count() const { return qint32(rows_.size()); }
-    const QVector<Row>& rows() const { return rows_; }
+    const std::deque<Row>& rows() const { return rows_; }
 
 private:
-    QVector<Row> rows_;
-    QHash<QString, int> firstById_;
+    std::deque<Row> rows_;
+    QHash<QStringView, int> firstById_;
 };

@@ -12,26 +12,18 @@
 namespace {
 
 // A text as a text column stores it: an empty text is stored empty, never as Null.
-QVariant text(const QString& value) {
-    return value.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(value);
+QStringView text(QStringView value) {
+    return value.isNull() ? QStringView(u"") : value;
 }
 
-// An INSERT statement, prepared once while the connection is open and run for each record.
-class Inserter {
-public:
-    explicit Inserter(const QString& sql) : statement_(sql) {}
-    // The new row's key; a row whose key would pass 2,147,483,647 is refused with the overflow
-    // error, and nothing of it is stored.
-    qint64 insert(const QVariantList& values) {
-        for (int i = 0; i < values.size(); ++i)
-            statement_.bindValue(i + 1, values[i]);
-        statement_.step();
-        return statement_.lastInsertKey();
-    }
-
-private:
-    Statement statement_;
-};
+// A log line of several pieces, made in one piece.
+template <class... Pieces>
+QString joined(const Pieces&... pieces) {
+    QString line;
+    line.reserve((qsizetype(pieces.size()) + ...));
+    (line.append(pieces), ...);
+    return line;
+}
 
 // A stored value as the duplicate question shows it: a date in the short-date form, Null empty.
 QString shown(const QVariant& value) {
@@ -87,33 +79,65 @@ const QString InsertFrame = QStringLiteral(
     "fldLineScore, fldComment, fldHHRecordID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 qint64 insertEvent(const QString& recordId, const CDB::Event& e, const QDate& date) {
-    return Inserter(InsertEvent)
-        .insert({text(e.name), date.toString(Qt::ISODate), text(e.type.toUpper()),
-                 text(e.centerName), text(e.centerLoc), text(e.comment), int(e.numGames),
-                 int(e.total), e.average, text(recordId)});
+    Statement insert(InsertEvent);
+    insert.bind(1, text(e.name));
+    insert.bind(2, date.toString(Qt::ISODate));
+    insert.bind(3, text(e.type.toUpper()));
+    insert.bind(4, text(e.centerName));
+    insert.bind(5, text(e.centerLoc));
+    insert.bind(6, text(e.comment));
+    insert.bind(7, int(e.numGames));
+    insert.bind(8, int(e.total));
+    insert.bind(9, e.average);
+    insert.bind(10, text(recordId));
+    // A row whose key would pass 2,147,483,647 is refused with the overflow error, and nothing
+    // of it is stored.
+    insert.step();
+    return insert.lastInsertKey();
 }
 
-qint64 insertGame(const QString& recordId, qint64 eventKey, const CDB::Game& g) {
-    return Inserter(InsertGame)
-        .insert({eventKey, int(g.gameNum), text(g.lanePair), int(g.leftLane), int(g.rightLane),
-                 int(g.startLane), int(g.score), text(g.laneCond), text(g.comment),
-                 text(g.scoreType), text(recordId)});
+qint64 insertGame(QStringView recordId, qint64 eventKey, const CDB::GameView& g) {
+    Statement insert(InsertGame);
+    insert.bind(1, eventKey);
+    insert.bind(2, int(g.gameNum));
+    insert.bind(3, text(g.lanePair));
+    insert.bind(4, int(g.leftLane));
+    insert.bind(5, int(g.rightLane));
+    insert.bind(6, int(g.startLane));
+    insert.bind(7, int(g.score));
+    insert.bind(8, text(g.laneCond));
+    insert.bind(9, text(g.comment));
+    insert.bind(10, text(g.scoreType));
+    insert.bind(11, text(recordId));
+    insert.step();
+    return insert.lastInsertKey();
 }
 
-void insertFrame(const QString& recordId, qint64 eventKey, const CDB::Frame& f) {
-    Inserter(InsertFrame)
-        .insert({eventKey, int(f.gameNum), int(f.frameNum), int(f.lane), text(f.ballUsed),
-                 text(f.footPos), text(f.target), text(f.firstBall), text(f.secondBall),
-                 text(f.fillBall), text(f.lineScore), text(f.comment), text(recordId)});
+void insertFrame(QStringView recordId, qint64 eventKey, const CDB::FrameView& f) {
+    Statement insert(InsertFrame);
+    insert.bind(1, eventKey);
+    insert.bind(2, int(f.gameNum));
+    insert.bind(3, int(f.frameNum));
+    insert.bind(4, int(f.lane));
+    insert.bind(5, text(f.ballUsed));
+    insert.bind(6, text(f.footPos));
+    insert.bind(7, text(f.target));
+    insert.bind(8, text(f.firstBall));
+    insert.bind(9, text(f.secondBall));
+    insert.bind(10, text(f.fillBall));
+    insert.bind(11, text(f.lineScore));
+    insert.bind(12, text(f.comment));
+    insert.bind(13, text(recordId));
+    insert.step();
 }
 
 // A line of an export file ends only at CR or CR LF: a line feed alone is data, which a comment
 // may hold.
 constexpr TextFile::LineEnds CDBLineEnds = TextFile::LineEnds::CarriageReturn;
 
-QString deletedLine(const QString& recordId) {
-    return QStringLiteral("Record ID ") + recordId +
-           QStringLiteral(" marked for deletion, not processed.");
+QString deletedLine(QStringView recordId) {
+    return joined(QStringLiteral("Record ID "), recordId,
+                  QStringLiteral(" marked for deletion, not processed."));
 }
 
 }  // namespace
@@ -179,7 +203,7 @@ bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents) {
                 Write_Rewrite(CDB::eventRewriteLine(head.recordId, event), EventOutFile);
             ++EventsAdded;
             counts.added = EventsAdded;
-            ImportedEvents.append({key, event.eventId, head.recordId}, event.eventId);
+            ImportedEvents.append({key, event.eventId, head.recordId});
             Write_Log(QStringLiteral("Event ") + head.recordId +
                           QStringLiteral(" added to database. Key: ") + QString::number(key),
                       RunLogFile);
@@ -229,17 +253,17 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
     }
     if (line.isEmpty())
         return true;
-    const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
+    const CDB::RecordHeadView head = CDB::readRecordHead<QStringView>(line, file, number);
     CDB::FieldScanner scan(line, CDB::GameFirstStart, file, number);
-    CDB::Game game;
+    CDB::GameView game;
     CDB::readGameHead(scan, game);
     const ImportedEvent* event = nullptr;
     if (head.deleted()) {
         Write_Log(deletedLine(head.recordId), RunLogFile);
         ++counts.inError;
     } else if (!(event = ImportedEvents.find(game.eventId))) {
-        Write_Log(QStringLiteral("No event found for record ID ") + head.recordId +
-                      QStringLiteral(". Event ID: ") + game.eventId,
+        Write_Log(joined(QStringLiteral("No event found for record ID "), head.recordId,
+                         QStringLiteral(". Event ID: "), game.eventId),
                   RunLogFile);
         ++counts.inError;
     } else {
@@ -250,13 +274,12 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
             Write_Rewrite(CDB::gameRewriteLine(head.recordId, game), GameOutFile);
         ++GamesAdded;
         counts.added = GamesAdded;
-        ImportedGames.append({eventKey, gameKey, game.eventId, game.gameId, head.recordId},
-                             game.gameId);
-        Write_Log(QStringLiteral("Record ID: ") + head.recordId +
-                      QStringLiteral(" added to database, Event key: ") +
-                      QString::number(eventKey) + QStringLiteral(", Game number: ") +
-                      QString::number(game.gameNum),
-                  RunLogFile);
+        ImportedGames.append({eventKey, gameKey, game.eventId, game.gameId, head.recordId});
+        Write_Log(
+            joined(QStringLiteral("Record ID: "), head.recordId,
+                   QStringLiteral(" added to database, Event key: "), QString::number(eventKey),
+                   QStringLiteral(", Game number: "), QString::number(game.gameNum)),
+            RunLogFile);
     }
     ++counts.processed;
     return true;
@@ -294,9 +317,9 @@ void SyncPDARun::frameLine(const QString& line, int number) {
     if (line.isEmpty())
         return;
     ++counts.processed;
-    const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
+    const CDB::RecordHeadView head = CDB::readRecordHead<QStringView>(line, file, number);
     CDB::FieldScanner scan(line, CDB::FrameFirstStart, file, number);
-    CDB::Frame frame;
+    CDB::FrameView frame;
     CDB::readFrameHead(scan, frame);
     if (head.deleted()) {
         Write_Log(deletedLine(head.recordId), RunLogFile);
@@ -306,10 +329,10 @@ void SyncPDARun::frameLine(const QString& line, int number) {
     const ImportedGame* game = ImportedGames.find(frame.gameId);
     const ImportedEvent* event = game ? ImportedEvents.find(frame.eventId) : nullptr;
     if (!event) {
-        Write_Log(QStringLiteral("No event or game found for Record ID ") + head.recordId +
-                      QStringLiteral(", will not be added. Frame number: ") +
-                      QString::number(frame.frameNum) + QStringLiteral(", Game number: ") +
-                      QString::number(frame.gameNum),
+        Write_Log(joined(QStringLiteral("No event or game found for Record ID "), head.recordId,
+                         QStringLiteral(", will not be added. Frame number: "),
+                         QString::number(frame.frameNum), QStringLiteral(", Game number: "),
+                         QString::number(frame.gameNum)),
                   RunLogFile);
         ++counts.inError;
         return;
@@ -319,9 +342,9 @@ void SyncPDARun::frameLine(const QString& line, int number) {
     ++counts.added;
     if (DeletePDAData)
         Write_Rewrite(CDB::frameRewriteLine(head.recordId, frame), FrameOutFile);
-    Write_Log(QStringLiteral("Record ID: ") + head.recordId +
-                  QStringLiteral(" added to database, Event key: ") + QString::number(event->key) +
-                  QStringLiteral(", Game number: ") + QString::number(frame.gameNum) +
-                  QStringLiteral(", Frame number: ") + QString::number(frame.frameNum),
+    Write_Log(joined(QStringLiteral("Record ID: "), head.recordId,
+                     QStringLiteral(" added to database, Event key: "), QString::number(event->key),
+                     QStringLiteral(", Game number: "), QString::number(frame.gameNum),
+                     QStringLiteral(", Frame number: "), QString::number(frame.frameNum)),
               RunLogFile);
 }

@@ -1,49 +1,79 @@
 #include "platform/Conversions.h"
 
+#include <QVarLengthArray>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/AppError.h"
 
 namespace Conv {
 
-double val(const QString& text) {
-    QString digits;
+namespace {
+
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Powers of ten that a double holds exactly.
+constexpr double ExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+double val(QStringView text) {
+    // The characters of the number, gathered without the blanks between them.
+    QVarLengthArray<char, 64> number;
     bool seenPoint = false;
     bool seenDigit = false;
-    int i = 0;
-    const int n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n &&
-               (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
-            ++i;
-    };
-    skipBlanks();
+    bool exponent = false;
+    // The digits as a whole number and the count of them after the point, while they fit.
+    quint64 mantissa = 0;
+    int significant = 0;
+    int decimals = 0;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && isBlank(text[i].unicode()))
+        ++i;
+    const bool negative = i < n && text[i] == u'-';
     if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        digits += text[i];
+        number.append(char(text[i].unicode()));
         ++i;
     }
     for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')
+        const char16_t c = text[i].unicode();
+        if (isBlank(c))
             continue;  // blanks inside a number are passed over too
-        if (c.isDigit() && c.unicode() < 128) {
-            digits += c;
+        if (isDigit(c)) {
+            number.append(char(c));
             seenDigit = true;
+            if (significant > 0 || c != u'0')
+                ++significant;
+            if (significant <= 15) {
+                mantissa = mantissa * 10 + (c - u'0');
+                decimals += seenPoint;
+            }
         } else if (c == u'.' && !seenPoint) {
-            digits += c;
+            number.append('.');
             seenPoint = true;
         } else if ((c == u'e' || c == u'E' || c == u'd' || c == u'D') && seenDigit) {
             // An exponent counts only when digits follow it.
-            int j = i + 1;
-            QString exp = QStringLiteral("e");
+            qsizetype j = i + 1;
+            QVarLengthArray<char, 16> exp{'e'};
             if (j < n && (text[j] == u'-' || text[j] == u'+'))
-                exp += text[j++];
-            int start = j;
-            while (j < n && text[j].isDigit() && text[j].unicode() < 128)
-                exp += text[j++];
-            if (j > start)
-                digits += exp;
+                exp.append(char(text[j++].unicode()));
+            const qsizetype start = j;
+            while (j < n && isDigit(text[j].unicode()))
+                exp.append(char(text[j++].unicode()));
+            if (j > start) {
+                number.append(exp.constData(), exp.size());
+                exponent = true;
+            }
             break;
         } else {
             break;
@@ -51,8 +81,14 @@ double val(const QString& text) {
     }
     if (!seenDigit)
         return 0.0;
+    // Up to 15 digits without an exponent: the whole number and the power of ten are both
+    // exact, so one division rounds as the full conversion would.
+    if (!exponent && significant <= 15 && decimals < int(std::size(ExactTens))) {
+        const double value = double(mantissa) / ExactTens[decimals];
+        return negative ? -value : value;
+    }
     bool ok = false;
-    double v = digits.toDouble(&ok);
+    const double v = QString::fromLatin1(number.constData(), number.size()).toDouble(&ok);
     return ok ? v : 0.0;
 }
 

@@ -2,6 +2,7 @@
 // The original language's conversions between text and numbers that the program relies on.
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -9,7 +10,7 @@ namespace Conv {
 
 // The leading number of a text: blanks are skipped, reading stops at the first character that
 // cannot continue a number ("180.5x" gives 180.5; letters give 0).
-double val(const QString& text);
+double val(QStringView text);
 
 // Whole numbers, halves rounded to even; past the range the overflow error (6) is raised.
 qint16 toInteger(double value);

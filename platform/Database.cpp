@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/AppError.h"
+#include "platform/Conversions.h"
 #include "platform/DataFolder.h"
 #include "platform/DatabaseEngine.h"
 #include "platform/Regional.h"
@@ -119,6 +120,25 @@ void readTableInfo() {
 // Keys are 32-bit: the engine itself refuses a row whose key would pass the limit, whatever
 // statement inserts it, and undoes only that statement. The guards live in the connection's
 // temporary schema, so the file is not changed.
+// lk_round_away(value, decimals): the value rounded as the program rounds averages, halves away
+// from zero on its decimal digits, so that a statement over many rows stores what the program
+// would store row by row. Null gives Null.
+void roundAway(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_double(
+        context, Conv::roundAway(sqlite3_value_double(values[0]), sqlite3_value_int(values[1])));
+}
+
+void addFunctions(sqlite3* db) {
+    if (sqlite3_create_function_v2(db, "lk_round_away", 2,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   roundAway, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Database::Engine::failure(db);
+}
+
 void guardKeys(sqlite3* db) {
     int n = 0;
     for (auto t = state().tables.constBegin(); t != state().tables.constEnd(); ++t) {
@@ -230,6 +250,7 @@ void open(const QString& path) {
             createSchema(db);
         readTableInfo();
         guardKeys(db);
+        addFunctions(db);
     } catch (const AppError&) {
         close();
         throw;

@@ -11,7 +11,8 @@ enum class FieldType { Integer, Long, Double, Date, Text };
 
 namespace Database {
 
-// Opens (creating when missing) the database file; closes any connection opened before.
+// Opens (creating when missing) the database file; closes any connection opened before. Its
+// statements may call lk_round_away(value, decimals), the rounding of Conv::roundAway.
 // Throws AppError when the file cannot be opened or created, and DamagedDatabase when it is
 // damaged or not a database: such a file is tested before anything is written to it, and left
 // exactly as it was.

@@ -72,7 +72,7 @@ void Statement::bind(int position, QByteArrayView utf8) {
                               SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
-void Statement::bind(int position, const QString& text) {
+void Statement::bind(int position, QStringView text) {
     if (text.isNull())
         return bind(position, Null);
     withUtf8(text, [&](const char* utf8, int size) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 struct sqlite3_stmt;
@@ -34,7 +35,9 @@ public:
     void bind(int position, const QByteArray& utf8) { bind(position, QByteArrayView(utf8)); }
     void bind(int position, const char* utf8) { bind(position, QByteArrayView(utf8)); }
     // A null QString binds Null, an empty one empty text.
-    void bind(int position, const QString& text);
+    void bind(int position, const QString& text) { bind(position, QStringView(text)); }
+    // A null view binds Null, an empty one empty text.
+    void bind(int position, QStringView text);
     void bind(int position, NullValue);
     // By the value's type: whole numbers and booleans as 64-bit, QDate as its ISO text, a null
     // or invalid value (a null QString too) as Null, QByteArray as bytes, anything else as text.

@@ -16,8 +16,15 @@ const char16_t HighTable[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 
 namespace Cp1252 {
 
 QByteArray encode(const QString& text) {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* to = out.data();
+    QByteArray out;
+    encodeTo(text, out);
+    return out;
+}
+
+void encodeTo(QStringView text, QByteArray& out) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* to = out.data() + start;
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
@@ -32,7 +39,6 @@ QByteArray encode(const QString& text) {
                 b = char(0x80 + i);
         *to++ = b;
     }
-    return out;
 }
 
 QString decode(const QByteArray& bytes) {
@@ -57,11 +63,14 @@ void TextFile::open(const QString& path, Mode mode) {
     bufferPos_ = 0;
     eofSeen_ = false;
     file_.setFileName(path);
+    out_.resize(0);
     QIODevice::OpenMode m = QIODevice::ReadOnly;
+    // What is written is gathered in out_ and goes to the system in one write: no second
+    // buffer between them.
     if (mode == Mode::Output)
-        m = QIODevice::WriteOnly | QIODevice::Truncate;
+        m = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
     else if (mode == Mode::Append)
-        m = QIODevice::WriteOnly | QIODevice::Append;
+        m = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
     if (file_.open(m))
         return;
     const QFileInfo info(path);
@@ -73,19 +82,36 @@ void TextFile::open(const QString& path, Mode mode) {
 }
 
 void TextFile::close() {
-    if (file_.isOpen())
-        file_.close();
+    if (!file_.isOpen())
+        return;
+    // Closing hands over what is gathered as best it can; finish() is the close that tells.
+    if (!out_.isEmpty())
+        file_.write(out_);
+    out_.resize(0);
+    file_.close();
 }
 
 void TextFile::finish() {
     if (!file_.isOpen())
         return;
-    const bool flushed = mode_ == Mode::Input || file_.flush();
-    const QString reason = file_.errorString();
+    try {
+        writeOut();
+    } catch (const AppError&) {
+        out_.resize(0);
+        file_.close();
+        throw;
+    }
     file_.close();
-    if (!flushed)
+}
+
+void TextFile::writeOut() {
+    if (out_.isEmpty())
+        return;
+    const bool written = file_.write(out_) == out_.size();
+    out_.resize(0);
+    if (!written)
         throw AppError::fileError(ErrNum::DiskFull, QStringLiteral("Disk full"), file_.fileName(),
-                                  reason);
+                                  file_.errorString());
 }
 
 namespace {
@@ -97,18 +123,17 @@ AppError badFileMode() {
 void TextFile::flush() {
     if (!file_.isOpen() || mode_ == Mode::Input)
         throw badFileMode();
-    if (!file_.flush())
-        throw AppError::fileError(ErrNum::DiskFull, QStringLiteral("Disk full"), file_.fileName(),
-                                  file_.errorString());
+    writeOut();
 }
 
-void TextFile::writeLine(const QString& line) {
+void TextFile::writeLine(QStringView line) {
     if (!file_.isOpen() || mode_ == Mode::Input)
         throw badFileMode();
-    QByteArray bytes = Cp1252::encode(line);
-    bytes.append("\r\n", 2);
-    if (file_.write(bytes) != bytes.size())
-        throw AppError(61, QStringLiteral("Disk full"));
+    Cp1252::encodeTo(line, out_);
+    out_.append("\r\n", 2);
+    constexpr qsizetype Block = 64 * 1024;
+    if (out_.size() >= Block)
+        writeOut();
 }
 
 void TextFile::fill() {

@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 
 namespace Cp1252 {
 QByteArray encode(const QString& text);  // characters outside the code page become "?"
+// The same, added to the end of `out`.
+void encodeTo(QStringView text, QByteArray& out);
 QString decode(const QByteArray& bytes);
 }  // namespace Cp1252
 
@@ -36,9 +39,11 @@ public:
     void finish();
     bool isOpen() const { return file_.isOpen(); }
 
-    void writeLine(const QString& line);
-    // Hands what is buffered to the system, so that a crash of the program loses none of it;
-    // throws AppError 61 (disk full) when it cannot be written.
+    // Lines are gathered here and handed to the system in blocks, or by flush().
+    void writeLine(QStringView line);
+    void writeLine(const QString& line) { writeLine(QStringView(line)); }
+    // Hands what is gathered to the system in one write, so that a crash of the program loses
+    // none of it; throws AppError 61 (disk full) when it cannot be written.
     void flush();
     bool atEnd();
     QString readLine(LineEnds ends = LineEnds::Any);
@@ -52,5 +57,8 @@ private:
     QByteArray buffer_;
     qsizetype bufferPos_ = 0;
     bool eofSeen_ = false;
+    // The encoded lines written and not yet handed to the system.
+    QByteArray out_;
     void fill();
+    void writeOut();
 };

@@ -31,31 +31,31 @@ void Proc_ChgGmScore(const QString& ball, QString& result, const QString& whichB
     result = QString::number(whichBall == QLatin1String("First") ? 10 - pins : pins);
 }
 
+namespace {
+// Each event's games counted and totalled (a Null score counts as 0).
+const char* const SeriesOfEvents =
+    "SELECT e.fldSessionNum AS k, COUNT(g.fldGameKey) AS games, "
+    "COALESCE(SUM(g.fldGameScore), 0) AS total FROM tblEventInfo e LEFT JOIN tblGameInfo g "
+    "ON g.fldSessionNum = e.fldSessionNum GROUP BY e.fldSessionNum";
+}  // namespace
+
 void Update_Series(qint64 eventKey) {
     ErrorScope err(QStringLiteral("LKP_Globals, Update_Series."));
     // A missing event row is passed over in silence: nothing is stored.
     err.onError(ErrNum::NoCurrentRecord, [](const AppError&) {});
 
-    // Runs once for every event in the database check: one read and one write, each a
-    // statement prepared once.
+    // One read and one write, each a statement prepared once.
     qint32 count = 0;
     qint64 total = 0;
     double average = 0.0;
     err([&] {
-        try {
-            Statement games(
-                QStringLiteral("SELECT fldGameScore FROM tblGameInfo WHERE fldSessionNum = ?"));
-            games.bind(1, eventKey);
-            while (games.step()) {
-                total +=
-                    Check_Null(Database::fromStored(FieldType::Integer, games.columnValue(0)), true)
-                        .toInt();
-                ++count;
-            }
-        } catch (const AppError&) {
-            count = 0;
-            total = 0;
-            throw;
+        Statement games(
+            QStringLiteral("SELECT COUNT(*), COALESCE(SUM(fldGameScore), 0) FROM tblGameInfo "
+                           "WHERE fldSessionNum = ?"));
+        games.bind(1, eventKey);
+        if (games.step()) {
+            count = games.columnInt(0);
+            total = games.columnInt64(1);
         }
     });
     if (count > 0)
@@ -85,6 +85,39 @@ void Update_Series(qint64 eventKey) {
                               .arg(fields.join(QStringLiteral(", "))),
                           values);
     });
+}
+
+void updateEverySeries() {
+    ErrorScope err(QStringLiteral("LKP_Globals, Update_Series."));
+    err([&] {
+        Database::execute(
+            QStringLiteral(
+                "UPDATE tblEventInfo SET fldSeriesTot = s.total, fldSeriesAvg = s.average, "
+                "fldGmsRecorded = s.games FROM (SELECT k, games, total, CASE WHEN games > 0 THEN "
+                "lk_round_away(total * 1.0 / games, 2) ELSE 0.0 END AS average FROM (%1)) s "
+                "WHERE tblEventInfo.fldSessionNum = s.k AND s.total BETWEEN -2147483648 AND "
+                "2147483647 AND (fldSeriesTot IS NOT s.total OR fldSeriesAvg IS NOT s.average OR "
+                "fldGmsRecorded IS NOT s.games)")
+                .arg(QLatin1String(SeriesOfEvents)));
+    });
+    // A total past 32 bits is left to Update_Series, which reports it and stores the rest.
+    QList<qint64> unfit;
+    err([&] {
+        Statement q(
+            QStringLiteral("SELECT fldSessionNum FROM tblGameInfo GROUP BY fldSessionNum "
+                           "HAVING SUM(fldGameScore) NOT BETWEEN -2147483648 AND "
+                           "2147483647 ORDER BY fldSessionNum"));
+        while (q.step())
+            unfit << q.columnInt64(0);
+    });
+    const qint32 total = lkp.SeriesTotal;
+    const double average = lkp.SeriesAverage;
+    const qint32 games = lkp.GamesRecorded;
+    for (qint64 key : std::as_const(unfit))
+        Update_Series(key);
+    lkp.SeriesTotal = total;
+    lkp.SeriesAverage = average;
+    lkp.GamesRecorded = games;
 }
 
 void Confirm_Exit(int& answer) {

@@ -40,6 +40,9 @@ QVariant Check_Null(const QVariant& value, bool numeric);
 void Proc_ChgGmScore(const QString& ball, QString& result, const QString& whichBall);
 // Recomputes an event's series total, average and game count from its game rows.
 void Update_Series(qint64 eventKey);
+// The same for every event, by one statement over all of them; only events whose stored values
+// differ are written. Leaves the series globals as they were.
+void updateEverySeries();
 // "Exit Lanekeep?"; ends the program on Yes, returns on No.
 void Confirm_Exit(int& answer);
 // "Resetting the form will erase the data in the form"; the answer only.

@@ -69,41 +69,6 @@ private:
     std::optional<Database::Transaction> transaction_;
 };
 
-// A game of the current event as the score-type step needs it, with what its frame rows say.
-struct GameRow {
-    QVariant key;
-    QVariant gameNum;
-    QVariant storedType;
-    QVariant storedFrames;
-    int frames = 0;
-    QVariant firstBall;  // of the lowest frame number
-};
-
-// The games of one event in game-number order, each with the count of its frames and the first
-// ball of its lowest frame number: one query for the event in place of one per game.
-QList<GameRow> gamesOfEvent(const QVariant& eventKey) {
-    Statement statement(QStringLiteral(
-        "SELECT g.fldGameKey, g.fldGameNum, g.fldScoreType, g.fldFrmsRecorded, "
-        "(SELECT COUNT(*) FROM tblFrameInfo f WHERE f.fldSessionNum = g.fldSessionNum AND "
-        "f.fldGameNum = g.fldGameNum), "
-        "(SELECT f.fldFirstBallRes FROM tblFrameInfo f WHERE f.fldSessionNum = g.fldSessionNum "
-        "AND f.fldGameNum = g.fldGameNum ORDER BY f.fldFrameNum, f.fldFrameKey LIMIT 1) "
-        "FROM tblGameInfo g WHERE g.fldSessionNum = ? ORDER BY g.fldGameNum, g.fldGameKey"));
-    statement.bindValue(1, eventKey);
-    QList<GameRow> games;
-    while (statement.step()) {
-        GameRow game;
-        game.key = statement.columnValue(0);
-        game.gameNum = Database::fromStored(FieldType::Integer, statement.columnValue(1));
-        game.storedType = statement.columnValue(2);
-        game.storedFrames = statement.columnValue(3);
-        game.frames = statement.columnInt(4);
-        game.firstBall = statement.columnValue(5);
-        games << game;
-    }
-    return games;
-}
-
 // Null and numbers as the log writes them: Null as empty text, numbers as plain digits.
 QString logText(const QVariant& value) {
     if (!value.isValid() || value.isNull())
@@ -111,15 +76,6 @@ QString logText(const QVariant& value) {
     if (value.typeId() == QMetaType::QDate)
         return Regional::shortDate(value.toDate());
     return value.toString();
-}
-
-// A stored Null differs from every recomputed value, so that the check fills it in.
-bool differs(const QVariant& stored, int value) {
-    return !stored.isValid() || stored.isNull() || stored.toLongLong() != value;
-}
-
-bool differs(const QVariant& stored, const QString& value) {
-    return !stored.isValid() || stored.isNull() || stored.toString() != value;
 }
 
 // One pass of the integrity step: every row of the table whose event row is missing is deleted
@@ -144,85 +100,102 @@ void integPass(ErrorScope& err, const QString& table, const QString& noun) {
     });
 }
 
-// The score type and frame count of one game, corrected and logged where they differ.
-void checkGame(ErrorScope& err, const GameRow& row, const QString& eventName,
-               const QString& dateBowled) {
-    // Only an empty first ball marks a line-score game; a Null there does not.
-    const bool emptyFirst = !row.firstBall.isNull() && row.firstBall.toString().isEmpty();
-    const QString scoreType = row.frames == 0 ? QStringLiteral("N")
-                              : emptyFirst    ? QStringLiteral("L")
-                                              : QStringLiteral("P");
-    const QString game = QStringLiteral("Game number: ") + logText(row.gameNum) +
-                         QStringLiteral(", Event: ") + eventName + QStringLiteral(", Date: ") +
-                         dateBowled;
-    auto store = [&](const QString& field, const QVariant& value) {
-        return err([&] {
-            const QVariant stored = Database::toStored(
-                Database::fieldType(QStringLiteral("tblGameInfo"), field), value);
-            if (Database::execute(
-                    QStringLiteral("UPDATE tblGameInfo SET %1 = ? WHERE fldGameKey = ?").arg(field),
-                    {stored, row.key}) == 0)
-                throw AppError::noCurrentRecord();
-        });
-    };
-    if (differs(row.storedType, scoreType) && store(QStringLiteral("fldScoreType"), scoreType)) {
-        err([&] {
-            Write_DB_Log(game + QStringLiteral(", score type changed to ") + scoreType, DBLogFile);
-        });
+// What the score-type step corrects, worked out once into a table of the session so that the
+// corrections are read for the log and stored from the same rows. Games of existing events whose
+// score type or frame count differs from what their frames say (kind 0), and events whose game
+// count differs from their games (kind 1); a stored Null differs from every recomputed value. The
+// score type: "N" without frames, "L" when the first ball of the lowest frame number is empty
+// text, "P" otherwise (a Null first ball too); letter case counts.
+const QString GameCorrections = QStringLiteral(
+    "SELECT 0 AS kind, e.fldSessionNum AS s, g.fldGameNum AS num, g.fldGameKey AS k, "
+    "e.fldEventName AS name, e.fldDateBowled AS bowled, g.t AS type, "
+    "(g.fldScoreType IS NULL OR g.fldScoreType <> g.t COLLATE BINARY) AS typeDiffers, g.n AS n, "
+    "(g.fldFrmsRecorded IS NULL OR g.fldFrmsRecorded <> g.n) AS countDiffers "
+    "FROM (SELECT gm.*, COALESCE(f.n, 0) AS n, CASE WHEN f.n IS NULL THEN 'N' WHEN "
+    "(SELECT x.fldFirstBallRes FROM tblFrameInfo x WHERE x.fldSessionNum = gm.fldSessionNum AND "
+    "x.fldGameNum = gm.fldGameNum ORDER BY x.fldFrameNum, x.fldFrameKey LIMIT 1) = '' THEN 'L' "
+    "ELSE 'P' END AS t FROM tblGameInfo gm LEFT JOIN (SELECT fldSessionNum AS s, fldGameNum AS "
+    "g, COUNT(*) AS n FROM tblFrameInfo GROUP BY fldSessionNum, fldGameNum) f ON f.s = "
+    "gm.fldSessionNum AND f.g = gm.fldGameNum) g JOIN tblEventInfo e ON e.fldSessionNum = "
+    "g.fldSessionNum WHERE typeDiffers OR countDiffers");
+const QString EventCorrections = QStringLiteral(
+    "SELECT 1 AS kind, e.fldSessionNum AS s, NULL AS num, NULL AS k, e.fldEventName AS name, "
+    "e.fldDateBowled AS bowled, NULL AS type, 0 AS typeDiffers, (SELECT COUNT(*) FROM "
+    "tblGameInfo g WHERE g.fldSessionNum = e.fldSessionNum) AS n, 1 AS countDiffers FROM "
+    "tblEventInfo e WHERE e.fldGmsRecorded IS NULL OR e.fldGmsRecorded <> n");
+
+// The table of the corrections, gone with the step.
+class Corrections {
+public:
+    // Without `games` only the events' game counts are worked out (the frames cannot be read).
+    Corrections(bool games) {
+        Database::execute(QStringLiteral("DROP TABLE IF EXISTS temp.lk_corrections"));
+        // Kept in the log's order as the rows go in, so that reading them in that order sorts
+        // nothing: a sort of every correction would hold them all in memory at once.
+        Database::execute(QStringLiteral(
+            "CREATE TEMP TABLE lk_corrections (kind, s, num, k, name, bowled, type, typeDiffers, "
+            "n, countDiffers)"));
+        Database::execute(
+            QStringLiteral("CREATE INDEX temp.lk_corrections_order ON lk_corrections (s, kind, "
+                           "num, k)"));
+        Database::execute(QStringLiteral("INSERT INTO temp.lk_corrections ") +
+                          (games ? GameCorrections + QStringLiteral(" UNION ALL ") : QString()) +
+                          EventCorrections);
     }
-    if (differs(row.storedFrames, row.frames) &&
-        store(QStringLiteral("fldFrmsRecorded"), row.frames)) {
-        err([&] {
-            Write_DB_Log(game + QStringLiteral(", frames recorded changed to ") +
-                             QString::number(row.frames),
-                         DBLogFile);
-        });
+    ~Corrections() {
+        try {
+            Database::execute(QStringLiteral("DROP TABLE IF EXISTS temp.lk_corrections"));
+        } catch (const AppError&) {
+            // The session's own table goes with the connection all the same.
+        }
     }
+    Corrections(const Corrections&) = delete;
+    Corrections& operator=(const Corrections&) = delete;
+};
+
+void storeCorrections() {
+    Database::execute(
+        QStringLiteral("UPDATE tblGameInfo SET fldScoreType = c.type, fldFrmsRecorded = c.n FROM "
+                       "temp.lk_corrections c WHERE c.kind = 0 AND tblGameInfo.fldGameKey = c.k"));
+    Database::execute(
+        QStringLiteral("UPDATE tblEventInfo SET fldGmsRecorded = c.n FROM temp.lk_corrections c "
+                       "WHERE c.kind = 1 AND tblEventInfo.fldSessionNum = c.s"));
 }
 
-// The games of the current event of DBEventRs, then the event's game count.
-void checkEvent(ErrorScope& err) {
-    QVariant key;
-    QString name;
-    QString dateBowled;
-    QVariant storedGames;
-    if (!err([&] {
-            key = DBEventRs.field(QStringLiteral("fldSessionNum"));
-            name = logText(DBEventRs.field(QStringLiteral("fldEventName")));
-            dateBowled = logText(DBEventRs.field(QStringLiteral("fldDateBowled")));
-            storedGames = DBEventRs.field(QStringLiteral("fldGmsRecorded"));
-        }))
-        return;
-
-    QList<GameRow> rows;
-    int games = 0;
-    bool counted = err([&] { rows = gamesOfEvent(key); });
-    if (counted) {
-        games = int(rows.size());
-        for (const GameRow& row : std::as_const(rows))
-            checkGame(err, row, name, dateBowled);
-    } else {
-        // Without the frame rows nothing is known about the games, which are left as they
-        // are; the event's game count needs only the games.
-        counted = err([&] {
-            games = int(countOf(
-                QStringLiteral("SELECT COUNT(*) FROM tblGameInfo WHERE fldSessionNum = ?"), {key}));
-        });
-    }
-    // Without its games' rows nothing is known about the event: it is left as it is.
-    if (!counted)
-        return;
-
-    if (differs(storedGames, games) && err([&] {
-            DBEventRs.setField(QStringLiteral("fldGmsRecorded"), games);
-            DBEventRs.update();
-        })) {
-        err([&] {
-            Write_DB_Log(QStringLiteral("Event: ") + name + QStringLiteral(", Date: ") +
-                             dateBowled + QStringLiteral(", games recorded changed to ") +
-                             QString::number(games),
-                         DBLogFile);
-        });
+// The lines of the corrections, in the order the step meets them: events by key, each event's
+// games by number (and key) before the event itself. Read from the table a row at a time.
+void logCorrections(ErrorScope& err) {
+    Statement rows(
+        QStringLiteral("SELECT kind, num, name, bowled, type, typeDiffers, n, countDiffers FROM "
+                       "temp.lk_corrections ORDER BY s, kind, num, k"));
+    while (rows.step()) {
+        const QString event = QStringLiteral("Event: ") +
+                              logText(Database::fromStored(FieldType::Text, rows.columnValue(2))) +
+                              QStringLiteral(", Date: ") +
+                              logText(Database::fromStored(FieldType::Date, rows.columnValue(3)));
+        const QString count = QString::number(rows.columnInt(6));
+        if (rows.columnInt(0) != 0) {
+            err([&] {
+                Write_DB_Log(event + QStringLiteral(", games recorded changed to ") + count,
+                             DBLogFile);
+            });
+            continue;
+        }
+        const QString game =
+            QStringLiteral("Game number: ") +
+            logText(Database::fromStored(FieldType::Integer, rows.columnValue(1))) +
+            QStringLiteral(", ") + event;
+        if (rows.columnInt(5) != 0)
+            err([&] {
+                Write_DB_Log(
+                    game + QStringLiteral(", score type changed to ") + rows.columnString(4),
+                    DBLogFile);
+            });
+        if (rows.columnInt(7) != 0)
+            err([&] {
+                Write_DB_Log(game + QStringLiteral(", frames recorded changed to ") + count,
+                             DBLogFile);
+            });
     }
 }
 
@@ -360,16 +333,15 @@ void Check_ScType() {
     ErrorBox::OncePerError once;
     err([&] { Write_DB_Log(QStringLiteral("Checking game score types."), DBLogFile); });
     StepTransaction step(err);
-    // Events in table order: by their key.
-    const bool opened = err([&] {
-        DBEventRs.open(
-            QStringLiteral("SELECT fldSessionNum, fldEventName, fldDateBowled, "
-                           "fldGmsRecorded FROM tblEventInfo ORDER BY fldSessionNum"));
-    });
-    if (opened)
-        for (DBEventRs.moveFirst(); !DBEventRs.eof(); DBEventRs.moveNext())
-            checkEvent(err);
-    DBEventRs.close();
+    // Without the frame rows nothing is known about the games, which are left as they are; the
+    // events' game counts need only the games.
+    std::optional<Corrections> corrections;
+    if (!err([&] { corrections.emplace(true); }))
+        err([&] { corrections.emplace(false); });
+    // Every correction is stored before its line is written.
+    if (corrections && err([&] { storeCorrections(); }))
+        err([&] { logCorrections(err); });
+    corrections.reset();
     step.commit();
     err([&] { Write_DB_Log(QStringLiteral("Game score type check complete."), DBLogFile); });
 }
@@ -379,25 +351,25 @@ void Upd_Avg() {
     // Covers the series updates too, which would otherwise fail alike for every event.
     ErrorBox::OncePerError once;
     err([&] { Write_DB_Log(QStringLiteral("Updating event averages."), DBLogFile); });
-    QList<qint64> keys;
+    qint64 events = 0;
+    qint64 lastKey = 0;
     err([&] {
-        DBEventRs.open(
-            QStringLiteral("SELECT fldSessionNum FROM tblEventInfo ORDER BY fldSessionNum"));
-        if (DBEventRs.recordCount() == 0) {
+        Statement keys(QStringLiteral("SELECT COUNT(*), MAX(fldSessionNum) FROM tblEventInfo"));
+        if (keys.step()) {
+            events = keys.columnInt64(0);
+            lastKey = keys.columnInt64(1);
+        }
+        if (events == 0)
             msgBox(QStringLiteral("No events in the database to process."), MsgButtons::OK,
                    MsgIcon::Information, QStringLiteral("No Events"));
-            return;
-        }
-        keys.reserve(DBEventRs.recordCount());
-        for (DBEventRs.moveFirst(); !DBEventRs.eof(); DBEventRs.moveNext())
-            keys << DBEventRs.field(QStringLiteral("fldSessionNum")).toLongLong();
     });
-    DBEventRs.close();
-    StepTransaction step(err);
-    // An event removed meanwhile is passed over in silence by the series update.
-    for (qint64 key : keys)
-        Update_Series(key);
-    step.commit();
+    if (events > 0) {
+        StepTransaction step(err);
+        updateEverySeries();
+        // The series globals end as the last event's, as when each event was updated in turn.
+        Update_Series(lastKey);
+        step.commit();
+    }
     err([&] { Write_DB_Log(QStringLiteral("Event average updates complete"), DBLogFile); });
 }
 
