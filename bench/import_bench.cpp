@@ -5,6 +5,8 @@
 // medians of five runs of each, their ratio, and the peak memory of a process that imports four
 // lifetimes:
 //   import_bench
+// or, to profile the import alone, one import of one lifetime, its milliseconds printed:
+//   import_bench --import-once
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -208,6 +210,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], PeakMemoryOption) == 0)
         return printMemoryAround([&] { importFolder(QString::fromLocal8Bit(argv[2])); });
+    if (argc == 2 && qstrcmp(argv[1], "--import-once") == 0) {
+        QTemporaryDir exports, program;
+        ExportFixture::write(exports.path(), {LifetimeEvents, GamesPerEvent, FramesPerGame});
+        prepareFolder(program.path(), exports.path());
+        std::printf("import ms: %.1f\n", importFolder(program.path()));
+        DataFolder::setOverride(QString());
+        return 0;
+    }
     const Figures once = measure(1);
     const Figures four = measure(4);
 

@@ -1,6 +1,7 @@
 #include "handheld/CDBFormat.h"
 
 #include <QStringList>
+#include <charconv>
 #include <type_traits>
 
 #include "platform/Conversions.h"
@@ -49,8 +50,11 @@ public:
         return *this;
     }
     RewriteLine& number(qint16 value) {
+        // Written in place: a string of its own for each number costs an allocation.
+        char digits[8];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
         line_ += QLatin1Char(',');
-        line_ += QString::number(value);
+        line_ += QLatin1StringView(digits, written.ptr - digits);
         return *this;
     }
     RewriteLine& quoted(QStringView text) {

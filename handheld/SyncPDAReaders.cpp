@@ -1,6 +1,7 @@
 // The three record readers of the import run: events, then games matched to the events added,
 // then frames matched to the games and events added.
 #include <QStringList>
+#include <optional>
 
 #include "handheld/SyncPDARun.h"
 #include "platform/Database.h"
@@ -78,57 +79,63 @@ const QString InsertFrame = QStringLiteral(
     "fldBallUsed, fldFootPos, fldLaneTgt, fldFirstBallRes, fldSecondBallRes, fldFillBallRes, "
     "fldLineScore, fldComment, fldHHRecordID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
-qint64 insertEvent(const QString& recordId, const CDB::Event& e, const QDate& date) {
-    Statement insert(InsertEvent);
-    insert.bind(1, text(e.name));
-    insert.bind(2, date.toString(Qt::ISODate));
-    insert.bind(3, text(e.type.toUpper()));
-    insert.bind(4, text(e.centerName));
-    insert.bind(5, text(e.centerLoc));
-    insert.bind(6, text(e.comment));
-    insert.bind(7, int(e.numGames));
-    insert.bind(8, int(e.total));
-    insert.bind(9, e.average);
-    insert.bind(10, text(recordId));
+qint64 insertEvent(std::optional<Statement>& insert, const QString& recordId, const CDB::Event& e,
+                   const QDate& date) {
+    if (!insert)
+        insert.emplace(InsertEvent);
+    insert->bind(1, text(e.name));
+    insert->bind(2, date.toString(Qt::ISODate));
+    insert->bind(3, text(e.type.toUpper()));
+    insert->bind(4, text(e.centerName));
+    insert->bind(5, text(e.centerLoc));
+    insert->bind(6, text(e.comment));
+    insert->bind(7, int(e.numGames));
+    insert->bind(8, int(e.total));
+    insert->bind(9, e.average);
+    insert->bind(10, text(recordId));
     // A row whose key would pass 2,147,483,647 is refused with the overflow error, and nothing
     // of it is stored.
-    insert.step();
-    return insert.lastInsertKey();
+    insert->step();
+    return insert->lastInsertKey();
 }
 
-qint64 insertGame(QStringView recordId, qint64 eventKey, const CDB::GameView& g) {
-    Statement insert(InsertGame);
-    insert.bind(1, eventKey);
-    insert.bind(2, int(g.gameNum));
-    insert.bind(3, text(g.lanePair));
-    insert.bind(4, int(g.leftLane));
-    insert.bind(5, int(g.rightLane));
-    insert.bind(6, int(g.startLane));
-    insert.bind(7, int(g.score));
-    insert.bind(8, text(g.laneCond));
-    insert.bind(9, text(g.comment));
-    insert.bind(10, text(g.scoreType));
-    insert.bind(11, text(recordId));
-    insert.step();
-    return insert.lastInsertKey();
+qint64 insertGame(std::optional<Statement>& insert, QStringView recordId, qint64 eventKey,
+                  const CDB::GameView& g) {
+    if (!insert)
+        insert.emplace(InsertGame);
+    insert->bind(1, eventKey);
+    insert->bind(2, int(g.gameNum));
+    insert->bind(3, text(g.lanePair));
+    insert->bind(4, int(g.leftLane));
+    insert->bind(5, int(g.rightLane));
+    insert->bind(6, int(g.startLane));
+    insert->bind(7, int(g.score));
+    insert->bind(8, text(g.laneCond));
+    insert->bind(9, text(g.comment));
+    insert->bind(10, text(g.scoreType));
+    insert->bind(11, text(recordId));
+    insert->step();
+    return insert->lastInsertKey();
 }
 
-void insertFrame(QStringView recordId, qint64 eventKey, const CDB::FrameView& f) {
-    Statement insert(InsertFrame);
-    insert.bind(1, eventKey);
-    insert.bind(2, int(f.gameNum));
-    insert.bind(3, int(f.frameNum));
-    insert.bind(4, int(f.lane));
-    insert.bind(5, text(f.ballUsed));
-    insert.bind(6, text(f.footPos));
-    insert.bind(7, text(f.target));
-    insert.bind(8, text(f.firstBall));
-    insert.bind(9, text(f.secondBall));
-    insert.bind(10, text(f.fillBall));
-    insert.bind(11, text(f.lineScore));
-    insert.bind(12, text(f.comment));
-    insert.bind(13, text(recordId));
-    insert.step();
+void insertFrame(std::optional<Statement>& insert, QStringView recordId, qint64 eventKey,
+                 const CDB::FrameView& f) {
+    if (!insert)
+        insert.emplace(InsertFrame);
+    insert->bind(1, eventKey);
+    insert->bind(2, int(f.gameNum));
+    insert->bind(3, int(f.frameNum));
+    insert->bind(4, int(f.lane));
+    insert->bind(5, text(f.ballUsed));
+    insert->bind(6, text(f.footPos));
+    insert->bind(7, text(f.target));
+    insert->bind(8, text(f.firstBall));
+    insert->bind(9, text(f.secondBall));
+    insert->bind(10, text(f.fillBall));
+    insert->bind(11, text(f.lineScore));
+    insert->bind(12, text(f.comment));
+    insert->bind(13, text(recordId));
+    insert->step();
 }
 
 // A line of an export file ends only at CR or CR LF: a line feed alone is data, which a comment
@@ -148,8 +155,9 @@ void SyncPDARun::ReadCDBEvents(bool& noEvents) {
     counts = Counts{};
     Get_Time_Stamp();
     Write_Log(logStamp() + QStringLiteral(": Reading events"), RunLogFile);
+    std::optional<Statement> insert;
     for (int number = 1; !EventTmpFile.atEnd(); ++number)
-        if (!eventLine(EventTmpFile.readLine(CDBLineEnds), number, noEvents))
+        if (!eventLine(EventTmpFile.readLine(CDBLineEnds), number, noEvents, insert))
             return;
     Write_Log(QStringLiteral("Events processed: %1, Events added: %2, Events in error: %3")
                   .arg(counts.processed)
@@ -165,6 +173,12 @@ void SyncPDARun::ReadCDBEvents(bool& noEvents) {
 }
 
 bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents) {
+    std::optional<Statement> insert;
+    return eventLine(line, number, noEvents, insert);
+}
+
+bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents,
+                           std::optional<Statement>& insert) {
     const char* file = "tblEvent.cdb";
     if (CDB::isHeaderLine(line)) {
         if (DeletePDAData)
@@ -198,7 +212,7 @@ bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents) {
         } else {
             const QDate date = readableDate(event.dateText);
             CDB::readEventRest(scan, event);
-            const qint64 key = insertEvent(head.recordId, event, date);
+            const qint64 key = insertEvent(insert, head.recordId, event, date);
             if (DeletePDAData)
                 Write_Rewrite(CDB::eventRewriteLine(head.recordId, event), EventOutFile);
             ++EventsAdded;
@@ -219,8 +233,9 @@ void SyncPDARun::ReadCDBGames(bool& noGames) {
     counts = Counts{};
     Get_Time_Stamp();
     Write_Log(logStamp() + QStringLiteral(": Reading games."), RunLogFile);
+    std::optional<Statement> insert;
     for (int number = 1; !GameTmpFile.atEnd(); ++number)
-        if (!gameLine(GameTmpFile.readLine(CDBLineEnds), number, noGames))
+        if (!gameLine(GameTmpFile.readLine(CDBLineEnds), number, noGames, insert))
             return;
     Write_Log(QStringLiteral("Games processed: %1, Games added: %2, Games in error: %3")
                   .arg(counts.processed)
@@ -236,6 +251,12 @@ void SyncPDARun::ReadCDBGames(bool& noGames) {
 }
 
 bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
+    std::optional<Statement> insert;
+    return gameLine(line, number, noGames, insert);
+}
+
+bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames,
+                          std::optional<Statement>& insert) {
     const char* file = "tblGame.cdb";
     if (CDB::isHeaderLine(line)) {
         if (DeletePDAData)
@@ -269,7 +290,7 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
     } else {
         CDB::readGameRest(scan, game);
         const qint64 eventKey = event->key;
-        const qint64 gameKey = insertGame(head.recordId, eventKey, game);
+        const qint64 gameKey = insertGame(insert, head.recordId, eventKey, game);
         if (DeletePDAData)
             Write_Rewrite(CDB::gameRewriteLine(head.recordId, game), GameOutFile);
         ++GamesAdded;
@@ -287,8 +308,9 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames) {
 
 void SyncPDARun::ReadCDBFrames() {
     counts = Counts{};
+    std::optional<Statement> insert;
     for (int number = 1; !FrameTmpFile.atEnd(); ++number)
-        frameLine(FrameTmpFile.readLine(CDBLineEnds), number);
+        frameLine(FrameTmpFile.readLine(CDBLineEnds), number, insert);
     Write_Log(QStringLiteral("Frames processed: %1, Frames added: %2, Frames in error: %3")
                   .arg(counts.processed)
                   .arg(counts.added)
@@ -303,6 +325,11 @@ void SyncPDARun::ReadCDBFrames() {
 }
 
 void SyncPDARun::frameLine(const QString& line, int number) {
+    std::optional<Statement> insert;
+    frameLine(line, number, insert);
+}
+
+void SyncPDARun::frameLine(const QString& line, int number, std::optional<Statement>& insert) {
     const char* file = "tblFrame.cdb";
     if (CDB::isHeaderLine(line)) {
         if (DeletePDAData)
@@ -338,7 +365,7 @@ void SyncPDARun::frameLine(const QString& line, int number) {
         return;
     }
     CDB::readFrameRest(scan, frame);
-    insertFrame(head.recordId, event->key, frame);
+    insertFrame(insert, head.recordId, event->key, frame);
     ++counts.added;
     if (DeletePDAData)
         Write_Rewrite(CDB::frameRewriteLine(head.recordId, frame), FrameOutFile);

@@ -13,6 +13,7 @@
 #include "handheld/CDBFormat.h"
 #include "handheld/ImportedRows.h"
 #include "platform/Database.h"
+#include "platform/Statement.h"
 #include "platform/TextFile.h"
 
 // What a run asks of the screen that started it.
@@ -67,9 +68,15 @@ public:
 
     // One line of each file, as its reader handles it; `number` is the line's number in the
     // file. False when the reader stops there (a file declaring no records).
+    // One line read alone; the readers hold their insert statement, prepared at its first row,
+    // for the whole file.
     bool eventLine(const QString& line, int number, bool& noEvents);
     bool gameLine(const QString& line, int number, bool& noGames);
     void frameLine(const QString& line, int number);
+    bool eventLine(const QString& line, int number, bool& noEvents,
+                   std::optional<Statement>& insert);
+    bool gameLine(const QString& line, int number, bool& noGames, std::optional<Statement>& insert);
+    void frameLine(const QString& line, int number, std::optional<Statement>& insert);
 
     // True while any file of the run is open.
     bool anyFileOpen() const;

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 #include <QDate>
 #include <QDateTime>
-#include <QVarLengthArray>
+#include <algorithm>
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -14,27 +14,6 @@ namespace {
 void check(sqlite3_stmt* statement, int rc) {
     if (rc != SQLITE_OK)
         throw Database::Engine::failure(sqlite3_db_handle(statement));
-}
-
-// Most texts are ASCII: they are narrowed on the stack rather than converted on the heap.
-template <class Bind>
-void withUtf8(QStringView text, Bind bind) {
-    constexpr qsizetype Short = 256;
-    if (text.size() <= Short) {
-        char buffer[Short];
-        bool ascii = true;
-        for (qsizetype i = 0; i < text.size() && ascii; ++i) {
-            const char16_t c = text[i].unicode();
-            ascii = c < 0x80;
-            buffer[i] = char(c);
-        }
-        if (ascii) {
-            bind(buffer, int(text.size()));
-            return;
-        }
-    }
-    const QByteArray utf8 = text.toUtf8();
-    bind(utf8.constData(), int(utf8.size()));
 }
 
 }  // namespace
@@ -48,7 +27,10 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : sql_(std::move(other.sql_)), statement_(other.statement_), generation_(other.generation_) {
+    : sql_(std::move(other.sql_)),
+      statement_(other.statement_),
+      generation_(other.generation_),
+      texts_(std::move(other.texts_)) {
     other.statement_ = nullptr;
 }
 
@@ -64,20 +46,46 @@ void Statement::bind(int position, double value) {
     check(statement_, sqlite3_bind_double(statement_, position, value));
 }
 
+size_t Statement::slot(int position) const {
+    // A position the statement does not have shares slot 0; the engine refuses it.
+    return position >= 1 && position <= sqlite3_bind_parameter_count(statement_) ? size_t(position)
+                                                                                 : 0;
+}
+
+char* Statement::textBuffer(int position, qsizetype size) {
+    const size_t index = slot(position);
+    if (texts_.size() <= index)
+        texts_.resize(index + 1);
+    QByteArray& buffer = texts_[index];
+    buffer.resize(size);
+    return buffer.data();
+}
+
+void Statement::bindBuffer(int position, qsizetype size) {
+    const QByteArray& buffer = texts_[slot(position)];
+    check(statement_, sqlite3_bind_text64(statement_, position, buffer.constData(),
+                                          sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8));
+}
+
 void Statement::bind(int position, QByteArrayView utf8) {
     if (utf8.isNull())
         return bind(position, Null);
-    check(statement_,
-          sqlite3_bind_text64(statement_, position, utf8.data(), sqlite3_uint64(utf8.size()),
-                              SQLITE_TRANSIENT, SQLITE_UTF8));
+    std::copy_n(utf8.data(), utf8.size(), textBuffer(position, utf8.size()));
+    bindBuffer(position, utf8.size());
 }
 
 void Statement::bind(int position, QStringView text) {
     if (text.isNull())
         return bind(position, Null);
-    withUtf8(text, [&](const char* utf8, int size) {
-        check(statement_, sqlite3_bind_text(statement_, position, utf8, size, SQLITE_TRANSIENT));
-    });
+    // Most texts are ASCII: they are narrowed in place rather than converted.
+    char* out = textBuffer(position, text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return bind(position, QByteArrayView(text.toUtf8()));
+        out[i] = char(c);
+    }
+    bindBuffer(position, text.size());
 }
 
 void Statement::bind(int position, NullValue) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -30,7 +31,9 @@ public:
     void bind(int position, int value);
     void bind(int position, qint64 value);
     void bind(int position, double value);
-    // UTF-8 text, copied; a null view binds Null.
+    // Texts are copied into a buffer of the position's own, which the engine reads without a
+    // copy of its own; it stays until the position is bound again or this object goes.
+    // UTF-8 text; a null view binds Null.
     void bind(int position, QByteArrayView utf8);
     void bind(int position, const QByteArray& utf8) { bind(position, QByteArrayView(utf8)); }
     void bind(int position, const char* utf8) { bind(position, QByteArrayView(utf8)); }
@@ -81,8 +84,16 @@ public:
     qint64 changes() const;
 
 private:
+    size_t slot(int position) const;
+    // The position's buffer, `size` bytes long.
+    char* textBuffer(int position, qsizetype size);
+    void bindBuffer(int position, qsizetype size);
+
     // In this order: taking the statement may open the database, which starts a generation.
     QString sql_;
     sqlite3_stmt* statement_ = nullptr;
     quint64 generation_ = 0;
+    // By position, from 1; each keeps its capacity, so a statement run again and again
+    // allocates nothing for its texts.
+    std::vector<QByteArray> texts_;
 };
