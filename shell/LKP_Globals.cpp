@@ -31,14 +31,6 @@ void Proc_ChgGmScore(const QString& ball, QString& result, const QString& whichB
     result = QString::number(whichBall == QLatin1String("First") ? 10 - pins : pins);
 }
 
-namespace {
-// Each event's games counted and totalled (a Null score counts as 0).
-const char* const SeriesOfEvents =
-    "SELECT e.fldSessionNum AS k, COUNT(g.fldGameKey) AS games, "
-    "COALESCE(SUM(g.fldGameScore), 0) AS total FROM tblEventInfo e LEFT JOIN tblGameInfo g "
-    "ON g.fldSessionNum = e.fldSessionNum GROUP BY e.fldSessionNum";
-}  // namespace
-
 void Update_Series(qint64 eventKey) {
     ErrorScope err(QStringLiteral("LKP_Globals, Update_Series."));
     // A missing event row is passed over in silence: nothing is stored.
@@ -89,16 +81,18 @@ void Update_Series(qint64 eventKey) {
 
 void updateEverySeries() {
     ErrorScope err(QStringLiteral("LKP_Globals, Update_Series."));
+    // Each event's games counted and totalled (a Null score counts as 0); only the events whose
+    // stored values differ are written.
     err([&] {
-        Database::execute(
-            QStringLiteral(
-                "UPDATE tblEventInfo SET fldSeriesTot = s.total, fldSeriesAvg = s.average, "
-                "fldGmsRecorded = s.games FROM (SELECT k, games, total, CASE WHEN games > 0 THEN "
-                "lk_round_away(total * 1.0 / games, 2) ELSE 0.0 END AS average FROM (%1)) s "
-                "WHERE tblEventInfo.fldSessionNum = s.k AND s.total BETWEEN -2147483648 AND "
-                "2147483647 AND (fldSeriesTot IS NOT s.total OR fldSeriesAvg IS NOT s.average OR "
-                "fldGmsRecorded IS NOT s.games)")
-                .arg(QLatin1String(SeriesOfEvents)));
+        Database::execute(QStringLiteral(
+            "UPDATE tblEventInfo SET fldSeriesTot = s.total, fldSeriesAvg = s.average, "
+            "fldGmsRecorded = s.games FROM (SELECT k, games, total, CASE WHEN games > 0 THEN "
+            "lk_round_away(total * 1.0 / games, 2) ELSE 0.0 END AS average FROM (SELECT "
+            "e.fldSessionNum AS k, COUNT(g.fldGameKey) AS games, COALESCE(SUM(g.fldGameScore), "
+            "0) AS total FROM tblEventInfo e LEFT JOIN tblGameInfo g ON g.fldSessionNum = "
+            "e.fldSessionNum GROUP BY e.fldSessionNum)) s WHERE tblEventInfo.fldSessionNum = s.k "
+            "AND s.total BETWEEN -2147483648 AND 2147483647 AND (fldSeriesTot IS NOT s.total OR "
+            "fldSeriesAvg IS NOT s.average OR fldGmsRecorded IS NOT s.games)"));
     });
     // A total past 32 bits is left to Update_Series, which reports it and stores the rest.
     QList<qint64> unfit;
@@ -110,14 +104,8 @@ void updateEverySeries() {
         while (q.step())
             unfit << q.columnInt64(0);
     });
-    const qint32 total = lkp.SeriesTotal;
-    const double average = lkp.SeriesAverage;
-    const qint32 games = lkp.GamesRecorded;
     for (qint64 key : std::as_const(unfit))
         Update_Series(key);
-    lkp.SeriesTotal = total;
-    lkp.SeriesAverage = average;
-    lkp.GamesRecorded = games;
 }
 
 void Confirm_Exit(int& answer) {

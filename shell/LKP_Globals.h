@@ -41,7 +41,7 @@ void Proc_ChgGmScore(const QString& ball, QString& result, const QString& whichB
 // Recomputes an event's series total, average and game count from its game rows.
 void Update_Series(qint64 eventKey);
 // The same for every event, by one statement over all of them; only events whose stored values
-// differ are written. Leaves the series globals as they were.
+// differ are written. The series globals are left to the caller.
 void updateEverySeries();
 // "Exit Lanekeep?"; ends the program on Yes, returns on No.
 void Confirm_Exit(int& answer);
