@@ -19,17 +19,18 @@ const ExportFixture::Size Small{4, 3, 10};
 const ExportFixture::Size Large{200, 3, 10};
 
 // Answers every box as a user who wants the imported records deleted on the handheld and who
-// declines every duplicate; notes every title.
+// declines every duplicate (or accepts, when asked to); notes every title.
 class AnswerAll : public DialogService {
 public:
-    AnswerAll() : previous_(setDialogs(this)) {}
+    explicit AnswerAll(int duplicates = MsgAnswer::No)
+        : previous_(setDialogs(this)), duplicates_(duplicates) {}
     ~AnswerAll() override { setDialogs(previous_); }
     int messageBox(const MessageBoxRequest& r) override {
         titles << r.title;
         texts << r.text;
         if (r.buttons != MsgButtons::YesNo)
             return MsgAnswer::OK;
-        return r.title == QLatin1String("Delete PDA Data") ? MsgAnswer::Yes : MsgAnswer::No;
+        return r.title == QLatin1String("Delete PDA Data") ? MsgAnswer::Yes : duplicates_;
     }
     QString inputBox(const QString&, const QString& title, const QString&) override {
         titles << title;
@@ -45,6 +46,7 @@ public:
 
 private:
     DialogService* previous_;
+    int duplicates_;
 };
 
 // A file system of its own (tmpfs) of a few megabytes, so that a run meets a full disk where the
@@ -147,6 +149,13 @@ protected:
                 << table;
         EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
     }
+    // The rows of the import stored, as "events|games|frames".
+    QString stored() {
+        return QStringLiteral("%1|%2|%3")
+            .arg(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
+    }
     // The work folder holds the export files alone: no work copy, rewrite or replacement left.
     void expectNoLeftovers() {
         QStringList left;
@@ -202,6 +211,17 @@ TEST_F(SyncFaultTest, AnImportOnADiskThatFillsAtAnyPointEndsWholeOrLeavesTheExpo
             EXPECT_EQ(exportFiles(), originals);
             for (int i = 0; i < 3; ++i)
                 EXPECT_FALSE(QFileInfo::exists(work(cdb(i)) + ".part")) << Names[i];
+            // Nothing stored: once there is room again, a second run of the same session
+            // stores every record once without a duplicate question.
+            EXPECT_EQ(stored(), "0|0|0");
+            expectNoLeftovers();
+            QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler")));
+            AnswerAll again(MsgAnswer::Yes);
+            EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+                << qPrintable(again.titles.join('|'));
+            EXPECT_EQ(again.titles.count("Duplicate Record ID"), 0);
+            EXPECT_EQ(exportFiles(), rewrites);
+            expectEveryRecordOnce(Small);
         }
         if (HasFailure())
             break;
@@ -246,35 +266,22 @@ protected:
             args << waitAt;
         return KilledRun(QStringLiteral(LANEKEEP_KILLED_RUN), args);
     }
-    // The rows of the import stored, as "events|games|frames".
-    QString stored() {
-        return QStringLiteral("%1|%2|%3")
-            .arg(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt())
-            .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
-            .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
-    }
-    // A second run in this process after the kill. The killed run stored all of its rows or
-    // none; the second run leaves every record stored once. It asks about no duplicate, unless
-    // the kill fell in the moment between storing the rows and putting the rewrite of the event
-    // file in its place (while the disk is waited for): then it asks once for each event, and
-    // the user declines.
-    void runAgain() {
+    // A second run in this process after the kill, answering Yes to any duplicate question. The
+    // killed run stored all of its rows or none; the second run finishes or undoes what it left,
+    // asks about no duplicate and leaves every record stored once.
+    void runAgain(const ExportFixture::Size& size = Large) {
         openDatabase();
         const QString before = stored();
-        const int games = Large.events * Large.gamesPerEvent;
-        const QString all = QStringLiteral("%1|%2|%3")
-                                .arg(Large.events)
-                                .arg(games)
-                                .arg(games * Large.framesPerGame);
+        const int games = size.events * size.gamesPerEvent;
+        const QString all =
+            QStringLiteral("%1|%2|%3").arg(size.events).arg(games).arg(games * size.framesPerGame);
         EXPECT_TRUE(before == "0|0|0" || before == all) << qPrintable(before);
-        const bool storedNotReplaced =
-            before != "0|0|0" && QFileInfo::exists(work(cdb(0)) + QStringLiteral(".part"));
-        AnswerAll answers;
+        AnswerAll answers(MsgAnswer::Yes);
         EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
             << qPrintable(answers.titles.join('|'));
-        EXPECT_EQ(answers.titles.count("Duplicate Record ID"),
-                  storedNotReplaced ? Large.events : 0);
-        expectEveryRecordOnce(Large);
+        EXPECT_EQ(answers.titles.count("Duplicate Record ID"), 0);
+        expectEveryRecordOnce(size);
+        expectNoLeftovers();
         Database::close();
     }
 };
