@@ -427,7 +427,7 @@ QString SyncPDARun::pendingPath() {
 
 namespace {
 
-const QByteArray PendingHeading = "Lanekeep import: rows stored, files to put in place";
+const QByteArray PendingHeading = "Lanekeep import: files to put in place once its rows are stored";
 
 QByteArray field(const QString& text) {
     return text.toUtf8().toPercentEncoding();

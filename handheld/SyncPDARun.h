@@ -47,8 +47,9 @@ public:
     static QString archiveFolder();
     static QString masterLogPath();
 
-    // The whole run. Every step that fails shows its box, logs it, closes every file and
-    // closes the screen; no later step runs.
+    // The whole run. Every step that fails shows its box, logs it, closes every file, removes
+    // the work copies and rewrites and closes the screen; no later step runs, and nothing the
+    // run read is stored.
     Outcome run();
 
     // Writes the text and a line end; line ends inside the text become lines of their own.
