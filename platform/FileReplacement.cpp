@@ -90,6 +90,15 @@ void stageCopyTo(const QString& from, const QString& staged) {
     });
 }
 
+// The file a name stands for: a link is followed to the file it names, which is the one replaced,
+// so that the link stays and a link that leads nowhere writable fails as the file would.
+QString linkedFile(const QString& target) {
+    QString path = target;
+    for (int hops = 0; hops < 40 && QFileInfo(path).isSymLink(); ++hops)
+        path = QFileInfo(path).symLinkTarget();
+    return path;
+}
+
 }  // namespace
 
 FileReplacement::~FileReplacement() {
@@ -101,7 +110,8 @@ QString FileReplacement::stagedPath(const QString& target) {
     return target + QStringLiteral(".part");
 }
 
-void FileReplacement::stageCopy(const QString& from, const QString& target, Mode mode) {
+void FileReplacement::stageCopy(const QString& from, const QString& name, Mode mode) {
+    const QString target = mode == Mode::Replace ? linkedFile(name) : name;
     if (!QFileInfo(target).dir().exists())
         throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found: ") + target);
     const QString staged = stagedPath(target);
@@ -109,7 +119,8 @@ void FileReplacement::stageCopy(const QString& from, const QString& target, Mode
     staged_.push_back({staged, target, mode});
 }
 
-void FileReplacement::stageBytes(const QByteArray& bytes, const QString& target, Mode mode) {
+void FileReplacement::stageBytes(const QByteArray& bytes, const QString& name, Mode mode) {
+    const QString target = mode == Mode::Replace ? linkedFile(name) : name;
     const QString staged = stagedPath(target);
     bool given = false;
     writeStaged(staged, [&](QByteArray& block) {

@@ -27,6 +27,7 @@ public:
     // The name a file's new content is written under until it takes the file's place.
     static QString stagedPath(const QString& target);
 
+    // A target to replace that is a link stands for the file it leads to, replaced in its stead.
     // Writes a copy of `from` whole beside `target`, synced; throws AppError (53 when `from`
     // is missing, 76 when the folder of `target` is, 61 on a full disk, 75 otherwise), and then
     // nothing is left beside the target.
