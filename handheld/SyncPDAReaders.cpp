@@ -149,7 +149,23 @@ QString deletedLine(QStringView recordId) {
 
 }  // namespace
 
+// A file cut short (a copy or a transfer that stopped) must not pass for the whole export: the
+// run would replace it by a rewrite of the records it did hold, and the rest would be lost.
+// Every record line counts, those marked deleted too; more records than declared are read. A
+// file whose every record is marked deleted adds nothing, whatever it lacks: so reads a rewrite
+// of an earlier run, which keeps the count line of its export and lists only what it added.
+void SyncPDARun::requireWholeFile(const char* file) const {
+    if (counts.processed >= declaredRecords_ || liveRecords_ == 0)
+        return;
+    throw AppError(62, QStringLiteral("Input past end of file: %1 declares %2 records and holds %3")
+                           .arg(QLatin1String(file))
+                           .arg(declaredRecords_)
+                           .arg(counts.processed));
+}
+
 void SyncPDARun::ReadCDBEvents(bool& noEvents) {
+    declaredRecords_ = -1;
+    liveRecords_ = 0;
     EventsAdded = 0;
     ImportedEvents.clear();
     counts = Counts{};
@@ -159,6 +175,7 @@ void SyncPDARun::ReadCDBEvents(bool& noEvents) {
     for (int number = 1; !EventTmpFile.atEnd(); ++number)
         if (!eventLine(EventTmpFile.readLine(CDBLineEnds), number, noEvents, insert))
             return;
+    requireWholeFile("tblEvent.cdb");
     Write_Log(QStringLiteral("Events processed: %1, Events added: %2, Events in error: %3")
                   .arg(counts.processed)
                   .arg(EventsAdded)
@@ -186,6 +203,7 @@ bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents,
         if (!CDB::declaresCount(line))
             return true;
         const qint32 count = CDB::recordCount(line, file, number);
+        declaredRecords_ = qMax<qint64>(declaredRecords_, count);
         noEvents = count == 0;
         if (noEvents) {
             Write_Log(QStringLiteral("No events to process."), RunLogFile);
@@ -197,6 +215,7 @@ bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents,
     if (line.isEmpty())
         return true;
     const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
+    liveRecords_ += head.deleted() ? 0 : 1;
     if (head.deleted()) {
         Write_Log(deletedLine(head.recordId), RunLogFile);
         ++counts.inError;
@@ -228,6 +247,8 @@ bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents,
 }
 
 void SyncPDARun::ReadCDBGames(bool& noGames) {
+    declaredRecords_ = -1;
+    liveRecords_ = 0;
     GamesAdded = 0;
     ImportedGames.clear();
     counts = Counts{};
@@ -237,6 +258,7 @@ void SyncPDARun::ReadCDBGames(bool& noGames) {
     for (int number = 1; !GameTmpFile.atEnd(); ++number)
         if (!gameLine(GameTmpFile.readLine(CDBLineEnds), number, noGames, insert))
             return;
+    requireWholeFile("tblGame.cdb");
     Write_Log(QStringLiteral("Games processed: %1, Games added: %2, Games in error: %3")
                   .arg(counts.processed)
                   .arg(GamesAdded)
@@ -264,6 +286,7 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames,
         if (!CDB::declaresCount(line))
             return true;
         const qint32 count = CDB::recordCount(line, file, number);
+        declaredRecords_ = qMax<qint64>(declaredRecords_, count);
         noGames = count == 0;
         if (noGames) {
             Write_Log(QStringLiteral("No games to process."), RunLogFile);
@@ -279,6 +302,7 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames,
     CDB::GameView game;
     CDB::readGameHead(scan, game);
     const ImportedEvent* event = nullptr;
+    liveRecords_ += head.deleted() ? 0 : 1;
     if (head.deleted()) {
         Write_Log(deletedLine(head.recordId), RunLogFile);
         ++counts.inError;
@@ -307,10 +331,13 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames,
 }
 
 void SyncPDARun::ReadCDBFrames() {
+    declaredRecords_ = -1;
+    liveRecords_ = 0;
     counts = Counts{};
     std::optional<Statement> insert;
     for (int number = 1; !FrameTmpFile.atEnd(); ++number)
         frameLine(FrameTmpFile.readLine(CDBLineEnds), number, insert);
+    requireWholeFile("tblFrame.cdb");
     Write_Log(QStringLiteral("Frames processed: %1, Frames added: %2, Frames in error: %3")
                   .arg(counts.processed)
                   .arg(counts.added)
@@ -335,10 +362,11 @@ void SyncPDARun::frameLine(const QString& line, int number, std::optional<Statem
         if (DeletePDAData)
             Write_Rewrite(line, FrameOutFile);
         // A frames file that declares no records is read to its end all the same.
-        if (CDB::declaresCount(line))
-            Write_Log(QStringLiteral("Total of %1 frames in file.")
-                          .arg(CDB::recordCount(line, file, number)),
-                      RunLogFile);
+        if (CDB::declaresCount(line)) {
+            const qint32 count = CDB::recordCount(line, file, number);
+            declaredRecords_ = qMax<qint64>(declaredRecords_, count);
+            Write_Log(QStringLiteral("Total of %1 frames in file.").arg(count), RunLogFile);
+        }
         return;
     }
     if (line.isEmpty())
@@ -348,6 +376,7 @@ void SyncPDARun::frameLine(const QString& line, int number, std::optional<Statem
     CDB::FieldScanner scan(line, CDB::FrameFirstStart, file, number);
     CDB::FrameView frame;
     CDB::readFrameHead(scan, frame);
+    liveRecords_ += head.deleted() ? 0 : 1;
     if (head.deleted()) {
         Write_Log(deletedLine(head.recordId), RunLogFile);
         ++counts.inError;

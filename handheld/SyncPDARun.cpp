@@ -3,13 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "platform/DataFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
+#include "platform/FileReplacement.h"
 #include "platform/Regional.h"
 #include "shell/LKP_Globals.h"
 #include "shell/modDBUtils.h"
@@ -33,102 +32,6 @@ QDateTime now() {
 
 QString inFolder(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
-}
-
-// Writes a copy of a file whole under a new name, or fails leaving no file of that name: a copy
-// cut short by a full disk is never taken for the file.
-void writeCopy(const QString& from, const QString& to) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw AppError::pathFileAccess(from, in.errorString());
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError::pathFileAccess(to, out.errorString());
-    bool read = true;
-    bool written = true;
-    while (read && written && !in.atEnd()) {
-        const QByteArray block = in.read(64 * 1024);
-        read = !block.isEmpty();
-        written = read && out.write(block) == block.size();
-    }
-    written = written && out.flush();
-    // The system's own reason (a full disk, most often) is kept for the box.
-    const AppError failure =
-        !read ? AppError::pathFileAccess(from, in.errorString())
-              : AppError::fileError(ErrNum::DiskFull, QStringLiteral("Disk full"), to,
-                                    out.errorString());
-    out.close();
-    if (read && written)
-        return;
-    QFile::remove(to);
-    throw failure;
-}
-
-// Copies written whole beside the files they are for, then put in place each in one step, so
-// that a file is either as it was or the whole copy. Copies not put in place are removed.
-class Replacements {
-public:
-    Replacements() = default;
-    Replacements(const Replacements&) = delete;
-    Replacements& operator=(const Replacements&) = delete;
-    ~Replacements() {
-        for (const Copy& c : copies_)
-            QFile::remove(c.part);
-    }
-
-    // `replace`: the copy takes the place of a file of that name; otherwise such a file is
-    // never touched and putting the copy in place fails.
-    void prepare(const QString& from, const QString& to, bool replace = true) {
-        if (!QFileInfo(from).isFile())
-            throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found: ") + from);
-        if (!QFileInfo(to).dir().exists())
-            throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found: ") + to);
-        const QString part = to + QStringLiteral(".part");
-        QFile::remove(part);
-        writeCopy(from, part);
-        copies_.push_back({part, to, replace});
-    }
-
-    void putInPlace() {
-        while (!copies_.empty()) {
-            const Copy& c = copies_.front();
-            if (c.replace) {
-                std::error_code ec;
-                std::filesystem::rename(QFile::encodeName(c.part).toStdString(),
-                                        QFile::encodeName(c.to).toStdString(), ec);
-                if (ec)
-                    throw AppError::pathFileAccess(c.to, QString::fromLocal8Bit(ec.message()));
-            } else {
-                // A rename that would replace a file refuses.
-                QFile part(c.part);
-                if (!part.rename(c.to))
-                    throw AppError::pathFileAccess(c.to, part.errorString());
-            }
-            copies_.erase(copies_.begin());
-        }
-    }
-
-private:
-    struct Copy {
-        QString part;
-        QString to;
-        bool replace = true;
-    };
-    std::vector<Copy> copies_;
-};
-
-// Copies a file over another: the target is either the old file or the whole new one.
-void copyReplacing(const QString& from, const QString& to) {
-    Replacements copy;
-    copy.prepare(from, to);
-    copy.putInPlace();
-}
-
-// Copies a file to a name that no file has: an archive copy is never overwritten.
-void copyKeeping(const QString& from, const QString& to) {
-    Replacements copy;
-    copy.prepare(from, to, false);
-    copy.putInPlace();
 }
 
 QString runLogName(const QString& stamp) {
@@ -231,6 +134,9 @@ void SyncPDARun::resetState() {
     closeAllFiles();
     rows_.reset();
     failed_ = false;
+    pending_ = Pending::None;
+    declaredRecords_ = -1;
+    liveRecords_ = 0;
     SyncStamp.clear();
     ArchiveStamp.clear();
     RunLogPath.clear();
@@ -273,12 +179,9 @@ void SyncPDARun::storeRows() {
 
 void SyncPDARun::endFailed(const QString& masterLogText) {
     failed_ = true;
-    // The rows added before the failure stay, as they would had each been stored on its own.
-    try {
-        storeRows();
-    } catch (const AppError&) {
-        rows_.reset();
-    }
+    // A failed run stores nothing: the export files stay as they were, and the next run must find
+    // none of their records stored, or it would ask about each event and drop its games.
+    rows_.reset();
     if (MasterLogFile.isOpen()) {
         // A log that cannot take the lines any more has nothing left to tell.
         try {
@@ -287,7 +190,20 @@ void SyncPDARun::endFailed(const QString& masterLogText) {
         }
     }
     closeAllFiles();
+    removeWorkFiles();
     screen_.closeToMainMenu();
+}
+
+void SyncPDARun::removeWorkFiles() {
+    for (const QString& path :
+         {EventTmpPath, GameTmpPath, FrameTmpPath, EventOutPath, GameOutPath, FrameOutPath})
+        if (!path.isEmpty())
+            QFile::remove(path);
+    // Rows undone: the marker names nothing the next run must finish.
+    if (pending_ == Pending::Written) {
+        QFile::remove(pendingPath());
+        pending_ = Pending::None;
+    }
 }
 
 SyncPDARun::Outcome SyncPDARun::run() {
@@ -306,6 +222,8 @@ SyncPDARun::Outcome SyncPDARun::run() {
                       RunLogPath,
                   MasterLogFile);
         Write_Log(QStringLiteral("PDA Sync started at ") + logStamp(), RunLogFile);
+        // A run cut short is finished or undone before anything of this one is read.
+        finishCutShortRun();
     });
     if (!started)
         return Outcome::Failed;
@@ -427,13 +345,13 @@ bool SyncPDARun::Prep_Files() {
 
     // Only a Palm's desktop synchronisation leaves the files in its own folder.
     if (lkp.HHType == Palm) {
-        copyReplacing(syncFile(EventCDB), EventCDBPath);
-        copyReplacing(syncFile(GameCDB), GameCDBPath);
-        copyReplacing(syncFile(FrameCDB), FrameCDBPath);
+        copyFileReplacing(syncFile(EventCDB), EventCDBPath);
+        copyFileReplacing(syncFile(GameCDB), GameCDBPath);
+        copyFileReplacing(syncFile(FrameCDB), FrameCDBPath);
     }
-    copyKeeping(EventCDBPath, EventArchivePath);
-    copyKeeping(GameCDBPath, GameArchivePath);
-    copyKeeping(FrameCDBPath, FrameArchivePath);
+    copyFileKeeping(EventCDBPath, EventArchivePath);
+    copyFileKeeping(GameCDBPath, GameArchivePath);
+    copyFileKeeping(FrameCDBPath, FrameArchivePath);
     Write_Log(QStringLiteral("Event CDB File archived to: ") + EventArchivePath +
                   QStringLiteral("\nGame CDB File archived to: ") + GameArchivePath +
                   QStringLiteral("\nFrame CDB File archived to: ") + FrameArchivePath +
@@ -443,9 +361,9 @@ bool SyncPDARun::Prep_Files() {
     EventTmpPath = inFolder(work, QStringLiteral("tblEvent.tmp"));
     GameTmpPath = inFolder(work, QStringLiteral("tblGame.tmp"));
     FrameTmpPath = inFolder(work, QStringLiteral("tblFrame.tmp"));
-    copyReplacing(EventCDBPath, EventTmpPath);
-    copyReplacing(GameCDBPath, GameTmpPath);
-    copyReplacing(FrameCDBPath, FrameTmpPath);
+    copyFileReplacing(EventCDBPath, EventTmpPath);
+    copyFileReplacing(GameCDBPath, GameTmpPath);
+    copyFileReplacing(FrameCDBPath, FrameTmpPath);
     if (DeletePDAData) {
         EventOutPath = inFolder(work, QStringLiteral("tblEvent.out"));
         GameOutPath = inFolder(work, QStringLiteral("tblGame.out"));
@@ -466,25 +384,135 @@ bool SyncPDARun::Prep_Files() {
 void SyncPDARun::Sync_Cleanup() {
     for (const QString& path : {EventTmpPath, GameTmpPath, FrameTmpPath})
         deleteFile(path);
-    // Every replacement is written whole beside the file it replaces before the rows are stored
-    // and the first file is replaced: a full disk fails the run with every export file as it
-    // was, and only the moment of the renames lies between the rows stored and the files
-    // replaced. The event file goes first: once it is replaced, a new run adds nothing again.
+    if (!DeletePDAData) {
+        storeRows();
+        return;
+    }
+    // Every replacement is written whole beside the file it replaces before the rows are stored:
+    // a full disk fails the run with every export file as it was. What lies between the rows
+    // stored and the last file put in place is written down first, so that the next run
+    // finishes it after a crash. A Palm reads its copies in the synchronisation folder, which
+    // go last: until they are in place a new run would meet the same records again.
     const QString outs[] = {EventOutPath, GameOutPath, FrameOutPath};
     const QString cdbs[] = {EventCDBPath, GameCDBPath, FrameCDBPath};
     const QString names[] = {EventCDB, GameCDB, FrameCDB};
-    Replacements replacements;
-    if (DeletePDAData) {
-        for (int i = 0; i < 3; ++i)
-            replacements.prepare(outs[i], cdbs[i]);
-        if (lkp.HHType == Palm)
-            for (int i = 0; i < 3; ++i)
-                replacements.prepare(outs[i], syncFile(names[i]));
+    const QString originals[] = {EventArchivePath, GameArchivePath, FrameArchivePath};
+    FileReplacement replacements;
+    QStringList readFrom;
+    for (int i = 0; i < 3; ++i) {
+        replacements.stageCopy(outs[i], cdbs[i]);
+        readFrom << originals[i];
     }
+    if (lkp.HHType == Palm)
+        for (int i = 0; i < 3; ++i) {
+            replacements.stageCopy(outs[i], syncFile(names[i]));
+            readFrom << originals[i];
+        }
+    writePending(replacements.staged(), readFrom);
     storeRows();
-    replacements.putInPlace();
-    if (!DeletePDAData)
-        return;
+    pending_ = Pending::Stored;
+    // From here on the staged files belong to the marker: a failure leaves them for the next run.
+    const std::vector<FileReplacement::Staged> staged = replacements.staged();
+    replacements.release();
+    for (const FileReplacement::Staged& file : staged)
+        FileReplacement::putInPlace(file);
+    removePending();
     for (const QString& path : outs)
         deleteFile(path);
+}
+
+QString SyncPDARun::pendingPath() {
+    return inFolder(workFolder(), QStringLiteral("PDASync-Pending.txt"));
+}
+
+namespace {
+
+const QByteArray PendingHeading = "Lanekeep import: files to put in place once its rows are stored";
+
+QByteArray field(const QString& text) {
+    return text.toUtf8().toPercentEncoding();
+}
+
+QString fromField(const QByteArray& bytes) {
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+}
+
+// True when both files can be read and hold the same bytes.
+bool sameBytes(const QString& a, const QString& b) {
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void SyncPDARun::writePending(const std::vector<FileReplacement::Staged>& staged,
+                              const QStringList& originals) {
+    // The first and last event of the run tell the next run whether the rows were stored: their
+    // keys are free again when the rows were undone, and only an import stores a record id.
+    QByteArray text = PendingHeading + "\r\n";
+    if (!ImportedEvents.rows().empty())
+        for (const ImportedEvent* e :
+             {&ImportedEvents.rows().front(), &ImportedEvents.rows().back()})
+            text += "event " + QByteArray::number(e->key) + ' ' + field(e->recordId) + "\r\n";
+    for (size_t i = 0; i < staged.size(); ++i)
+        text += "file " + field(staged[i].staged) + ' ' + field(staged[i].target) + ' ' +
+                field(originals[int(i)]) + "\r\n";
+    replaceFile(pendingPath(), text);
+    pending_ = Pending::Written;
+}
+
+void SyncPDARun::removePending() {
+    QFile::remove(pendingPath());
+    FileReplacement::syncFolder(workFolder());
+    pending_ = Pending::None;
+}
+
+void SyncPDARun::finishCutShortRun() {
+    QFile marker(pendingPath());
+    if (!marker.exists())
+        return;
+    if (!marker.open(QIODevice::ReadOnly))
+        throw AppError::pathFileAccess(pendingPath(), marker.errorString());
+    const QList<QByteArray> lines = marker.readAll().split('\n');
+    marker.close();
+    bool stored = true;
+    bool eventNamed = false;
+    std::vector<std::pair<FileReplacement::Staged, QString>> files;
+    for (const QByteArray& raw : lines) {
+        const QList<QByteArray> parts = raw.trimmed().split(' ');
+        if (parts.size() == 3 && parts[0] == "event") {
+            if (!eventNamed)
+                stored = false;
+            eventNamed = true;
+            Statement row(
+                QStringLiteral("SELECT COUNT(*) FROM tblEventInfo WHERE fldSessionNum = "
+                               "? AND fldHHRecordID = ?"));
+            row.bind(1, parts[1].toLongLong());
+            row.bind(2, fromField(parts[2]));
+            stored = stored || (row.step() && row.columnInt64(0) > 0);
+        } else if (parts.size() == 4 && parts[0] == "file") {
+            files.push_back({{fromField(parts[1]), fromField(parts[2])}, fromField(parts[3])});
+        }
+    }
+    // Stored rows: every file not yet replaced takes its rewrite, unless it has changed since the
+    // run read it (a newer export of the handheld is never overwritten). Rows undone: the
+    // rewrites are dropped and the export files stay as they are.
+    for (const auto& [file, original] : files) {
+        if (!QFileInfo::exists(file.staged))
+            continue;
+        if (stored && sameBytes(file.target, original))
+            FileReplacement::putInPlace(file);
+        else
+            QFile::remove(file.staged);
+    }
+    for (const char* name : {"tblEvent.tmp", "tblGame.tmp", "tblFrame.tmp", "tblEvent.out",
+                             "tblGame.out", "tblFrame.out"})
+        QFile::remove(inFolder(workFolder(), QLatin1String(name)));
+    removePending();
 }

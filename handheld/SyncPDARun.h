@@ -9,10 +9,12 @@
 #include <QTime>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "handheld/CDBFormat.h"
 #include "handheld/ImportedRows.h"
 #include "platform/Database.h"
+#include "platform/FileReplacement.h"
 #include "platform/Statement.h"
 #include "platform/TextFile.h"
 
@@ -45,8 +47,9 @@ public:
     static QString archiveFolder();
     static QString masterLogPath();
 
-    // The whole run. Every step that fails shows its box, logs it, closes every file and
-    // closes the screen; no later step runs.
+    // The whole run. Every step that fails shows its box, logs it, closes every file, removes
+    // the work copies and rewrites and closes the screen; no later step runs, and nothing the
+    // run read is stored.
     Outcome run();
 
     // Writes the text and a line end; line ends inside the text become lines of their own.
@@ -77,6 +80,14 @@ public:
                    std::optional<Statement>& insert);
     bool gameLine(const QString& line, int number, bool& noGames, std::optional<Statement>& insert);
     void frameLine(const QString& line, int number, std::optional<Statement>& insert);
+
+    // The marker of a run between storing its rows and putting its last file in place: it names
+    // the staged files, the files they replace and what the run read there, and the events
+    // whose presence shows that the rows were stored. Removed once every file is in place.
+    static QString pendingPath();
+    // Puts in place what a run cut short had staged when its rows were stored, or drops it when
+    // they were not; then removes the marker. Nothing when there is no marker.
+    void finishCutShortRun();
 
     // True while any file of the run is open.
     bool anyFileOpen() const;
@@ -120,6 +131,13 @@ private:
     // Logs the failure, closes every file and leaves the main menu.
     void endFailed(const QString& masterLogText);
     void closeAllFiles();
+    // The work copies, rewrites and a marker of rows not stored, after a failure.
+    void removeWorkFiles();
+    void writePending(const std::vector<FileReplacement::Staged>& staged,
+                      const QStringList& originals);
+    void removePending();
+    // Fails the reader when its file holds fewer records than its count lines declare.
+    void requireWholeFile(const char* file) const;
     // The end of a run after a file that declared no records.
     Outcome endEarly(const QString& message, Outcome outcome);
     void Clean_Work_Files();
@@ -132,4 +150,11 @@ private:
 
     SyncScreen& screen_;
     bool failed_ = false;
+    // Whether the marker is written, and whether the rows it speaks of are stored.
+    enum class Pending { None, Written, Stored };
+    Pending pending_ = Pending::None;
+    // The largest record count that the file being read declares, -1 when none.
+    qint64 declaredRecords_ = -1;
+    // The records of that file not marked deleted.
+    qint32 liveRecords_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <QDirIterator>
+#include <QRegularExpression>
+#include <QSet>
 #include <random>
 
 #include "ExportFixture.h"
@@ -19,17 +21,18 @@ const ExportFixture::Size Small{4, 3, 10};
 const ExportFixture::Size Large{200, 3, 10};
 
 // Answers every box as a user who wants the imported records deleted on the handheld and who
-// declines every duplicate; notes every title.
+// declines every duplicate (or accepts, when asked to); notes every title.
 class AnswerAll : public DialogService {
 public:
-    AnswerAll() : previous_(setDialogs(this)) {}
+    explicit AnswerAll(int duplicates = MsgAnswer::No)
+        : previous_(setDialogs(this)), duplicates_(duplicates) {}
     ~AnswerAll() override { setDialogs(previous_); }
     int messageBox(const MessageBoxRequest& r) override {
         titles << r.title;
         texts << r.text;
         if (r.buttons != MsgButtons::YesNo)
             return MsgAnswer::OK;
-        return r.title == QLatin1String("Delete PDA Data") ? MsgAnswer::Yes : MsgAnswer::No;
+        return r.title == QLatin1String("Delete PDA Data") ? MsgAnswer::Yes : duplicates_;
     }
     QString inputBox(const QString&, const QString& title, const QString&) override {
         titles << title;
@@ -45,6 +48,7 @@ public:
 
 private:
     DialogService* previous_;
+    int duplicates_;
 };
 
 // A file system of its own (tmpfs) of a few megabytes, so that a run meets a full disk where the
@@ -147,6 +151,13 @@ protected:
                 << table;
         EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
     }
+    // The rows of the import stored, as "events|games|frames".
+    QString stored() {
+        return QStringLiteral("%1|%2|%3")
+            .arg(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
+    }
     // The work folder holds the export files alone: no work copy, rewrite or replacement left.
     void expectNoLeftovers() {
         QStringList left;
@@ -202,6 +213,17 @@ TEST_F(SyncFaultTest, AnImportOnADiskThatFillsAtAnyPointEndsWholeOrLeavesTheExpo
             EXPECT_EQ(exportFiles(), originals);
             for (int i = 0; i < 3; ++i)
                 EXPECT_FALSE(QFileInfo::exists(work(cdb(i)) + ".part")) << Names[i];
+            // Nothing stored: once there is room again, a second run of the same session
+            // stores every record once without a duplicate question.
+            EXPECT_EQ(stored(), "0|0|0");
+            expectNoLeftovers();
+            QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler")));
+            AnswerAll again(MsgAnswer::Yes);
+            EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+                << qPrintable(again.titles.join('|'));
+            EXPECT_EQ(again.titles.count("Duplicate Record ID"), 0);
+            EXPECT_EQ(exportFiles(), rewrites);
+            expectEveryRecordOnce(Small);
         }
         if (HasFailure())
             break;
@@ -246,35 +268,22 @@ protected:
             args << waitAt;
         return KilledRun(QStringLiteral(LANEKEEP_KILLED_RUN), args);
     }
-    // The rows of the import stored, as "events|games|frames".
-    QString stored() {
-        return QStringLiteral("%1|%2|%3")
-            .arg(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt())
-            .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
-            .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
-    }
-    // A second run in this process after the kill. The killed run stored all of its rows or
-    // none; the second run leaves every record stored once. It asks about no duplicate, unless
-    // the kill fell in the moment between storing the rows and putting the rewrite of the event
-    // file in its place (while the disk is waited for): then it asks once for each event, and
-    // the user declines.
-    void runAgain() {
+    // A second run in this process after the kill, answering Yes to any duplicate question. The
+    // killed run stored all of its rows or none; the second run finishes or undoes what it left,
+    // asks about no duplicate and leaves every record stored once.
+    void runAgain(const ExportFixture::Size& size = Large) {
         openDatabase();
         const QString before = stored();
-        const int games = Large.events * Large.gamesPerEvent;
-        const QString all = QStringLiteral("%1|%2|%3")
-                                .arg(Large.events)
-                                .arg(games)
-                                .arg(games * Large.framesPerGame);
+        const int games = size.events * size.gamesPerEvent;
+        const QString all =
+            QStringLiteral("%1|%2|%3").arg(size.events).arg(games).arg(games * size.framesPerGame);
         EXPECT_TRUE(before == "0|0|0" || before == all) << qPrintable(before);
-        const bool storedNotReplaced =
-            before != "0|0|0" && QFileInfo::exists(work(cdb(0)) + QStringLiteral(".part"));
-        AnswerAll answers;
+        AnswerAll answers(MsgAnswer::Yes);
         EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
             << qPrintable(answers.titles.join('|'));
-        EXPECT_EQ(answers.titles.count("Duplicate Record ID"),
-                  storedNotReplaced ? Large.events : 0);
-        expectEveryRecordOnce(Large);
+        EXPECT_EQ(answers.titles.count("Duplicate Record ID"), 0);
+        expectEveryRecordOnce(size);
+        expectNoLeftovers();
         Database::close();
     }
 };
@@ -336,6 +345,167 @@ TEST_F(SyncKillTest, AnImportKilledAtAnyPointThenRunAgainHoldsEveryRecordOnce) {
         if (HasFailure())
             break;
     }
+}
+
+// A run killed by the system at a chosen call: the n-th rename, file sync or data sync of the
+// run, for a Pocket PC and for a Palm. Those calls mark every step from the first work copy over
+// the commit of the rows to the last file put in place. After each kill another run, answering
+// Yes to any duplicate question, asks none and leaves every record stored once, with the rows
+// by key, the export files and the archive as an uninterrupted run leaves them.
+class SyncCallKillTest : public SyncKillTest {
+protected:
+    static constexpr ExportFixture::Size Few{5, 3, 10};
+
+    void prepare(const QString& folder, bool palm) {
+        prepareFolder(folder, exports_);
+        if (!palm)
+            return;
+        const QString syncFolder = folder + QStringLiteral("-sync");
+        QDir().mkpath(syncFolder);
+        configure(QStringLiteral("Palm"), syncFolder);
+        for (int i = 0; i < 3; ++i) {
+            writeBytes(QDir(syncFolder).filePath(cdb(i)), exports_[i]);
+            QFile::remove(work(cdb(i)));
+        }
+    }
+    // The child under strace, killed at the `when`-th call of `call`; false when the run had
+    // fewer such calls and ended on its own.
+    static bool killedAt(const QString& folder, const char* call, int when) {
+        KilledRun child(
+            QStringLiteral("strace"),
+            {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+             QStringLiteral("-e"), QStringLiteral("trace=%1").arg(call), QStringLiteral("-e"),
+             QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(when),
+             QStringLiteral(LANEKEEP_KILLED_RUN), QStringLiteral("import"), folder});
+        const bool done = child.finish("done");
+        EXPECT_TRUE(done || !child.finish("failed")) << child.errors().constData();
+        return !done;
+    }
+    // Every table's rows in key order.
+    QStringList allRows() {
+        QStringList out;
+        for (const char* table : {"tblEventInfo", "tblGameInfo", "tblFrameInfo"}) {
+            Statement q(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(table)));
+            while (q.step()) {
+                QStringList values;
+                for (int c = 0; c < q.columnCount(); ++c)
+                    values << q.columnValue(c).toString();
+                out << values.join('|');
+            }
+        }
+        return out;
+    }
+    // The files of a folder as the handheld finds them: the export files of a run with deletion,
+    // whose every record carries the deletion mark.
+    void expectNothingLeftToImport(const QString& folder) {
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray bytes = fileBytes(QDir(folder).filePath(cdb(i)));
+            EXPECT_TRUE(bytes == rewrites_[i] || bytes == headers(rewrites_[i]))
+                << qPrintable(folder) << " " << Names[i];
+        }
+    }
+    static QByteArray headers(const QByteArray& file) {
+        QByteArray out;
+        for (const QByteArray& line : file.split('\n'))
+            if (line.startsWith('#'))
+                out += line + '\n';
+        return out;
+    }
+    void expectArchiveHoldsTheExports() {
+        QList<QByteArray> copies;
+        for (const QFileInfo& f : QDir(SyncPDARun::archiveFolder()).entryInfoList({"*.cdb"}))
+            copies << fileBytes(f.filePath());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(copies.contains(exports_[i])) << Names[i];
+    }
+
+    void killAtEveryCall(bool palm) {
+        exports_ = generated(Few);
+        // What an uninterrupted run leaves.
+        prepare(folderFor("whole"), palm);
+        openDatabase();
+        {
+            AnswerAll answers;
+            ASSERT_EQ(importAll(), SyncPDARun::Outcome::Complete);
+        }
+        const QStringList reference = allRows();
+        rewrites_ = exportFiles();
+        Database::close();
+
+        for (const char* call : {"rename", "fsync", "fdatasync"}) {
+            int kills = 0;
+            for (int when = 1;; ++when) {
+                SCOPED_TRACE(
+                    QStringLiteral("%1 %2").arg(QLatin1String(call)).arg(when).toStdString());
+                const QString folder =
+                    folderFor(QStringLiteral("%1-%2").arg(QLatin1String(call)).arg(when));
+                prepare(folder, palm);
+                if (!killedAt(folder, call, when))
+                    break;
+                ++kills;
+                runAgain(Few);
+                openDatabase();
+                EXPECT_EQ(allRows(), reference);
+                Database::close();
+                expectNothingLeftToImport(SyncPDARun::workFolder());
+                if (palm)
+                    expectNothingLeftToImport(lkp.HHSyncDir);
+                expectArchiveHoldsTheExports();
+                if (HasFailure())
+                    return;
+            }
+            EXPECT_GT(kills, 0) << call;
+        }
+    }
+
+    QList<QByteArray> exports_;
+    QList<QByteArray> rewrites_;
+};
+
+// Every file a run puts in place (archive copies, work copies, the marker, the export files and
+// a Palm's copies) is synced before its rename, and its folder after it, before the next one.
+TEST_F(SyncCallKillTest, EveryFileRenamedIntoPlaceIsSyncedBeforeAndItsFolderAfter) {
+    exports_ = generated(Few);
+    const QString folder = folderFor("traced");
+    prepare(folder, true);
+    const QString trace = folderFor("trace.txt");
+    {
+        KilledRun child(QStringLiteral("strace"),
+                        {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), trace,
+                         QStringLiteral("-e"), QStringLiteral("trace=fsync,rename,renameat2"),
+                         QStringLiteral(LANEKEEP_KILLED_RUN), QStringLiteral("import"), folder});
+        ASSERT_TRUE(child.finish("done")) << child.errors().constData();
+    }
+    static const QRegularExpression synced(QStringLiteral(R"(fsync\(\d+<(.*)>\)\s+= 0)"));
+    static const QRegularExpression renamed(
+        QStringLiteral(R"re(rename(?:at2)?\([^"]*"([^"]*)", [^"]*"([^"]*)".*= 0)re"));
+    QSet<QString> syncedFiles;
+    QString waitingFolder;  // the folder of the last rename, until it is synced
+    int renames = 0;
+    for (const QString& line : TextFile::readAllLines(trace)) {
+        if (const auto m = synced.match(line); m.hasMatch()) {
+            syncedFiles << m.captured(1);
+            if (m.captured(1) == waitingFolder)
+                waitingFolder.clear();
+        } else if (const auto r = renamed.match(line); r.hasMatch()) {
+            EXPECT_EQ(waitingFolder, QString()) << "not synced before the next rename";
+            EXPECT_TRUE(syncedFiles.contains(r.captured(1))) << qPrintable(r.captured(1));
+            waitingFolder = QFileInfo(r.captured(2)).absolutePath();
+            ++renames;
+        }
+    }
+    EXPECT_EQ(waitingFolder, QString());
+    // Palm: 3 copies from the synchronisation folder, 3 archive copies, 3 work copies, the
+    // marker, 3 export files and 3 copies back.
+    EXPECT_EQ(renames, 16);
+}
+
+TEST_F(SyncCallKillTest, PocketPCKilledAtEachRenameAndSyncIsFinishedOrUndoneByTheNextRun) {
+    killAtEveryCall(false);
+}
+
+TEST_F(SyncCallKillTest, PalmKilledAtEachRenameAndSyncIsFinishedOrUndoneByTheNextRun) {
+    killAtEveryCall(true);
 }
 
 }  // namespace

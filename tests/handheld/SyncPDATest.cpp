@@ -370,7 +370,9 @@ TEST_F(SyncPDATest, AGamesFileDeclaringNoGamesAfterEventsWereAddedKeepsThemUnche
     EXPECT_TRUE(screen->cmdAddPDA->isEnabled());
 }
 
-TEST_F(SyncPDATest, ANumberPastItsColumnFailsTheRunKeepingTheRowsAddedBeforeIt) {
+// A failed run stores nothing: the export files stay as they were, and a run that kept the rows
+// read before the failure would leave the next one to meet them as duplicates and drop the rest.
+TEST_F(SyncPDATest, ANumberPastItsColumnFailsTheRunAndStoresNothing) {
     pocketPC(QStringLiteral("overflow"));
     QPointer<frmSyncPDA> screen = openScreen();
     expectStart(true);
@@ -388,13 +390,14 @@ TEST_F(SyncPDATest, ANumberPastItsColumnFailsTheRunKeepingTheRowsAddedBeforeIt) 
 
     EXPECT_EQ(fileBytes(runLog()), expected("overflow/PDA_SyncLog.txt"));
     EXPECT_EQ(fileBytes(SyncPDARun::masterLogPath()), expected("overflow/PDASyncLog-Master.log"));
-    EXPECT_EQ(rows(EventRows), ImportedEventRows);
-    EXPECT_EQ(rows(GameRows), QStringList{"1|1|1|15|15|16|15-16|189|P|Dry||0|0000000045|N"});
-    // No later step: no check, no clean-up; the work files stay for the next run to replace.
+    EXPECT_EQ(rows(EventRows), QStringList());
+    EXPECT_EQ(rows(GameRows), QStringList());
+    // No later step: no check; the work copies and rewrites are gone.
     EXPECT_FALSE(QFileInfo::exists(dataFile(QString::fromLatin1(DbReportFileName))));
-    EXPECT_TRUE(QFileInfo::exists(work("tblGame.tmp")));
-    EXPECT_TRUE(QFileInfo::exists(work("tblGame.out")));
-    EXPECT_EQ(fileBytes(work("tblGame.cdb")), fixture("tblGame.cdb", "overflow"));
+    expectNoWorkFiles();
+    EXPECT_FALSE(QFileInfo::exists(SyncPDARun::pendingPath()));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fileBytes(work(cdb(i))), fixture(cdb(i), QStringLiteral("overflow"))) << Names[i];
 }
 
 // A table whose last key is 2,147,483,647 can take no further row: the reader that would add
@@ -445,6 +448,10 @@ TEST_F(SyncPDATest, AKeyAtItsLimitFailsTheRunWithNoKeyPastItAndTheExportFilesAsT
         EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(%1) FROM %2")
                              .arg(QLatin1String(c.key), QLatin1String(c.table))),
                   2147483647);
+        // Nothing of the run is stored, not even the events of games that found no key.
+        EXPECT_EQ(scalar("SELECT (SELECT COUNT(*) FROM tblEventInfo) + (SELECT COUNT(*) FROM "
+                         "tblGameInfo) + (SELECT COUNT(*) FROM tblFrameInfo)"),
+                  1);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(fileBytes(work(cdb(i))), exports[i]) << Names[i];
         processEvents();
@@ -466,7 +473,7 @@ TEST_F(SyncPDATest, ALineCutShortFailsTheRunNamingItsFileAndLine) {
     QByteArray log = expected("cut/PDA_SyncLog.txt");
     log.replace("PDA data to be deleted on next sync.", "PDA data to be retained.");
     EXPECT_EQ(fileBytes(runLog()), log);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt(), 0);
 }
 
 TEST_F(SyncPDATest, WithoutAConfigurationFileTheRunEndsWithItsOwnMessage) {

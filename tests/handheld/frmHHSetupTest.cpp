@@ -54,6 +54,10 @@ protected:
         Write_Config();
     }
     QString configPath() const { return dataFile(QString::fromLatin1(ConfigFileName)); }
+    static QByteArray contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     QString in(const QString& folder) const { return root_ + QLatin1Char('/') + folder; }
 
     QTemporaryDir volume_;
@@ -286,18 +290,39 @@ TEST_F(frmHHSetupTest, ChoosingAVolumeOpensItsRootAndChoosingAFolderFillsTheBox)
     EXPECT_EQ(lkp.HHSyncDir, QDir::toNativeSeparators(in("Palm/Backup")));
 }
 
-TEST_F(frmHHSetupTest, FileThatCannotBeWrittenGivesTheErrorBoxAndNoSavedMessage) {
-    configure("Palm", in("Palm/JSmith"));
-    frmHHSetup* f = open();
-    ASSERT_TRUE(QFile::remove(configPath()));
-    ASSERT_TRUE(QDir().mkpath(configPath()));  // a folder where the file belongs
-    f->txtHHDir->setText(in("Pocket PC"));
-    dialogs_->expectBox("Save Handheld Configuration", MsgAnswer::Yes);
-    dialogs_->expectBox("Database Error", MsgAnswer::OK, "Module: Handheld Setup, cmdSaveChg.");
-    f->cmdSaveChg->click();
-    EXPECT_EQ(dialogs_->pending(), 0);
-    EXPECT_EQ(lkp.HHSyncDir, in("Palm/JSmith"));
-    EXPECT_TRUE(f->isVisible());
+// The file is written whole beside itself and renamed: a write that fails at either step names
+// the path and the system's reason, leaves the old file as it was and reports no saving.
+TEST_F(frmHHSetupTest, FileThatCannotBeWrittenGivesTheErrorBoxKeepsTheOldFileAndNoSavedMessage) {
+    const struct {
+        const char* blocked;  // where a folder stands in the way
+        const char* refused;  // the path the box names
+    } cases[] = {{"", ""}, {".part", ".part"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        Screens::unload(QStringLiteral("frmHHSetup"));
+        processEvents();
+        configure("Palm", in("Palm/JSmith"));
+        if (QLatin1String(c.blocked).isEmpty()) {
+            ASSERT_TRUE(QFile::remove(configPath()));
+        }
+        const QByteArray old = contents(configPath());
+        ASSERT_TRUE(QDir().mkpath(configPath() + QLatin1String(c.blocked) + "/inside"));
+        frmHHSetup* f = open();
+        f->txtHHDir->setText(in("Pocket PC"));
+        dialogs_->expectBox("Save Handheld Configuration", MsgAnswer::Yes);
+        dialogs_->expectBox("Database Error", MsgAnswer::OK,
+                            "Error Number: 75\nError: Path/File access error: " + configPath() +
+                                QLatin1String(c.refused) +
+                                " (Is a directory)\nModule: Handheld Setup, cmdSaveChg.");
+        f->cmdSaveChg->click();
+        EXPECT_EQ(dialogs_->pending(), 0);
+        EXPECT_EQ(lkp.HHSyncDir, in("Palm/JSmith"));
+        EXPECT_TRUE(f->isVisible());
+        // The old file, or none where there was none.
+        EXPECT_EQ(contents(configPath()), old);
+        QDir(configPath() + QLatin1String(c.blocked)).removeRecursively();
+        dialogs_->clear();
+    }
 }
 
 TEST_F(frmHHSetupTest, MainMenuExitAboutAndHelpDoWhatTheOtherScreensDo) {

@@ -1,0 +1,58 @@
+#pragma once
+// Files replaced whole: the new content is written beside the file, flushed and synced to disk,
+// renamed over it, and its folder synced, so that after a crash or a power cut the file holds
+// either what it held or the whole new content, never a part of it and never nothing.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+class FileReplacement {
+public:
+    // Replace: the new file takes the place of a file of that name. Keep: a file of that name
+    // is never touched, and putting the new one in place fails.
+    enum class Mode { Replace, Keep };
+    struct Staged {
+        QString staged;  // the new content, beside the file
+        QString target;
+        Mode mode = Mode::Replace;
+    };
+
+    FileReplacement() = default;
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    // Removes what was staged and not put in place.
+    ~FileReplacement();
+
+    // The name a file's new content is written under until it takes the file's place.
+    static QString stagedPath(const QString& target);
+
+    // A target to replace that is a link stands for the file it leads to, replaced in its stead.
+    // Writes a copy of `from` whole beside `target`, synced; throws AppError (53 when `from`
+    // is missing, 76 when the folder of `target` is, 61 on a full disk, 75 otherwise), and then
+    // nothing is left beside the target.
+    void stageCopy(const QString& from, const QString& target, Mode mode = Mode::Replace);
+    void stageBytes(const QByteArray& bytes, const QString& target, Mode mode = Mode::Replace);
+    // Puts the staged files in place in the order they were staged, each folder synced after
+    // its rename. Throws AppError at the first that fails; the rest stay staged.
+    void putInPlace();
+    // What is staged and not yet in place.
+    const std::vector<Staged>& staged() const { return staged_; }
+    // Forgets the staged files without removing them: someone else puts them in place.
+    void release() { staged_.clear(); }
+
+    // One staged file put in place, its folder synced after.
+    static void putInPlace(const Staged& file);
+    // Syncs a folder, so that the names created, renamed or removed in it last.
+    static void syncFolder(const QString& folder);
+
+private:
+    std::vector<Staged> staged_;
+};
+
+// A file written whole with these bytes, or left as it was (AppError thrown).
+void replaceFile(const QString& path, const QByteArray& bytes);
+// A copy of `from` written whole over `to`, or `to` left as it was.
+void copyFileReplacing(const QString& from, const QString& to);
+// A copy of `from` under a name that no file has; a file of that name is never overwritten.
+void copyFileKeeping(const QString& from, const QString& to);

@@ -1,0 +1,178 @@
+// A run stores all of its records or none of them: a file cut short, inside a line or at a line
+// boundary, fails the run with nothing stored and the export files as they were, and the whole
+// files imported next in the same session store every record once without a question.
+#include "ExportFixture.h"
+#include "SyncTestSupport.h"
+
+namespace {
+
+// 20 events, 60 games, 600 frames.
+const ExportFixture::Size Twenty{20, 3, 10};
+
+// Yes to deleting on the handheld and to every duplicate, OK to the rest; notes every title.
+class AnswerYes : public DialogService {
+public:
+    AnswerYes() : previous_(setDialogs(this)) {}
+    ~AnswerYes() override { setDialogs(previous_); }
+    int messageBox(const MessageBoxRequest& r) override {
+        titles << r.title;
+        texts << r.text;
+        return r.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
+    }
+    QString inputBox(const QString&, const QString& title, const QString&) override {
+        titles << title;
+        return QStringLiteral("01/01/2005");
+    }
+    std::optional<QString> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
+    void showHelp(int) override {}
+    bool startEditor(const QString&) override { return true; }
+    void endProgram() override {}
+
+    QStringList titles;
+    QStringList texts;
+
+private:
+    DialogService* previous_;
+};
+
+class SyncWholeRunTest : public SyncTest {
+protected:
+    void SetUp() override {
+        SyncTest::SetUp();
+        configure(QStringLiteral("PPC"), syncDir_.path());
+        QTemporaryDir dir;
+        ExportFixture::write(dir.path(), Twenty);
+        for (int i = 0; i < 3; ++i)
+            whole_ << fileBytes(QDir(dir.path()).filePath(cdb(i)));
+    }
+    static SyncPDARun::Outcome importAll() {
+        NoScreen screen;
+        SyncPDARun run(screen);
+        return run.run();
+    }
+    void place(const QList<QByteArray>& files) {
+        for (int i = 0; i < 3; ++i)
+            writeBytes(work(cdb(i)), files[i]);
+    }
+    QList<QByteArray> exportFiles() const {
+        QList<QByteArray> files;
+        for (int i = 0; i < 3; ++i)
+            files << fileBytes(work(cdb(i)));
+        return files;
+    }
+    // The first `lines` lines of a file, and `more` bytes of the line after them.
+    static QByteArray cut(const QByteArray& file, int lines, int more = 0) {
+        qsizetype end = 0;
+        for (int n = 0; n < lines; ++n)
+            end = file.indexOf("\r\n", end) + 2;
+        return file.left(end + more);
+    }
+    QString stored() {
+        return QStringLiteral("%1|%2|%3")
+            .arg(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
+    }
+    // A failed run: its error box last, no completion, nothing stored, the export files and the
+    // archive copies as they were, no work file left.
+    void expectNothingStored(const AnswerYes& answers, const QList<QByteArray>& exports) {
+        ASSERT_FALSE(answers.titles.isEmpty());
+        EXPECT_EQ(answers.titles.last(), "Database Error");
+        EXPECT_FALSE(answers.titles.contains("Sync Complete"));
+        EXPECT_EQ(stored(), "0|0|0");
+        EXPECT_EQ(exportFiles(), exports);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(fileBytes(archive(QString::fromLatin1(Names[i]) +
+                                        QStringLiteral("-12-22-2005-1435.cdb"))),
+                      exports[i])
+                << Names[i];
+            for (const char* ext : {".tmp", ".out", ".cdb.part"})
+                EXPECT_FALSE(
+                    QFileInfo::exists(work(QString::fromLatin1(Names[i]) + QLatin1String(ext))))
+                    << Names[i] << ext;
+        }
+        EXPECT_FALSE(QFileInfo::exists(SyncPDARun::pendingPath()));
+    }
+    // The whole files imported next: every record once, and no question about a duplicate.
+    void expectWholeFilesStoredOnce() {
+        place(whole_);
+        AnswerYes answers;
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+            << qPrintable(answers.titles.join('|'));
+        EXPECT_EQ(answers.titles.count("Duplicate Record ID"), 0);
+        EXPECT_EQ(stored(), "20|60|600");
+        for (const char* table : {"tblEventInfo", "tblGameInfo", "tblFrameInfo"})
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT fldHHRecordID) FROM %1")
+                                 .arg(QLatin1String(table))),
+                      scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))))
+                << table;
+        // Every frame with its own game and event.
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblFrameInfo f JOIN tblGameInfo g ON "
+                         "g.fldSessionNum = f.fldSessionNum AND g.fldGameNum = f.fldGameNum"),
+                  600);
+        EXPECT_EQ(scalar("PRAGMA integrity_check"), "ok");
+    }
+
+    QList<QByteArray> whole_;
+};
+
+TEST_F(SyncWholeRunTest, AFrameFileCutInsideALineStoresNothingAndTheWholeFilesThenStoreOnce) {
+    // Cut in the middle of record 400 (line 401, after the count line).
+    const QList<QByteArray> exports{whole_[0], whole_[1], cut(whole_[2], 400, 40)};
+    place(exports);
+    {
+        AnswerYes answers;
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+        expectNothingStored(answers, exports);
+    }
+    expectWholeFilesStoredOnce();
+}
+
+TEST_F(SyncWholeRunTest, AFileCutAtALineBoundaryFailsNamingTheCountsAndStoresNothing) {
+    const struct {
+        int file;
+        int lines;  // kept, the count line included
+        const char* error;
+    } cases[] = {
+        {0, 13,
+         "Error Number: 62\nError: Input past end of file: tblEvent.cdb declares 20 records and "
+         "holds 12\nModule: Sync PDA, ReadCDBEvents."},
+        {1, 60,
+         "Error Number: 62\nError: Input past end of file: tblGame.cdb declares 60 records and "
+         "holds 59\nModule: Sync PDA, ReadCDBGames."},
+        {2, 401,
+         "Error Number: 62\nError: Input past end of file: tblFrame.cdb declares 600 records and "
+         "holds 400\nModule: Sync PDA, ReadCDBFrames."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Names[c.file]);
+        QList<QByteArray> exports = whole_;
+        exports[c.file] = cut(whole_[c.file], c.lines);
+        place(exports);
+        setSyncClock([] { return QDateTime(QDate(2005, 12, 22), QTime(14, 35, 27)); });
+        QDir(SyncPDARun::archiveFolder()).removeRecursively();
+        AnswerYes answers;
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+        expectNothingStored(answers, exports);
+        ASSERT_FALSE(answers.texts.isEmpty());
+        EXPECT_EQ(answers.texts.last(), c.error);
+    }
+    expectWholeFilesStoredOnce();
+}
+
+// A count is a promise of at least so many records: more are read as before, a count of 0 in
+// the frames file is no cut, and records marked deleted count like any other.
+TEST_F(SyncWholeRunTest, MoreRecordsThanDeclaredOrDeletedOnesAreNoCut) {
+    QList<QByteArray> exports = whole_;
+    exports[2].replace("# RECCNT=600", "# RECCNT=0");
+    exports[1].replace("# RECCNT=60", "# RECCNT=59");
+    // The last event marked deleted: still one of the 20 records declared.
+    const qsizetype last = exports[0].lastIndexOf(",0x0000,");
+    exports[0].replace(last, 8, ",0x0002,");
+    place(exports);
+    AnswerYes answers;
+    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.titles.join('|'));
+    EXPECT_EQ(stored(), "19|57|570");
+}
+
+}  // namespace
