@@ -189,22 +189,28 @@ void requireSound(sqlite3* db) {
         throw AppError(ErrNum::DamagedDatabase, problems.join(QLatin1Char('\n')));
 }
 
-// The fields of each table, by lower-case names, as one statement's rows give them.
-using TableFields = QHash<QString, QStringList>;
+// The tables of a file, by lower-case name: the name as written and its fields' names in lower
+// case, in their order.
+using TableFields = QHash<QString, std::pair<QString, QStringList>>;
 
 TableFields fieldsOf(sqlite3* db) {
     TableFields tables;
     sqlite3_stmt* q = nullptr;
     if (sqlite3_prepare_v2(db,
-                           "SELECT lower(m.name), lower(f.name) FROM sqlite_master AS m, "
+                           "SELECT m.name, lower(f.name) FROM sqlite_master AS m, "
                            "pragma_table_info(m.name) AS f WHERE m.type = 'table' AND "
                            "substr(m.name, 1, 7) <> 'sqlite_' ORDER BY m.name, f.cid",
                            -1, &q, nullptr) != SQLITE_OK)
         throw Database::Engine::failure(db);
+    auto text = [q](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, column)));
+    };
     int rc;
-    while ((rc = sqlite3_step(q)) == SQLITE_ROW)
-        tables[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)))]
-            << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
+    while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+        auto& table = tables[text(0).toLower()];
+        table.first = text(0);
+        table.second << text(1);
+    }
     sqlite3_finalize(q);
     if (rc != SQLITE_DONE) {
         if (isDamage(rc))
@@ -238,19 +244,22 @@ void requireOwnTables(sqlite3* db) {
     if (found.isEmpty())
         return;  // left empty by a start that never got as far as the tables
     const TableFields& own = ownTables();
-    for (auto t = own.constBegin(); t != own.constEnd(); ++t) {
-        const QStringList fields = found.value(t.key());
-        if (fields.isEmpty())
+    QStringList names = own.keys();
+    names.sort();
+    for (const QString& name : std::as_const(names)) {
+        const auto t = own.constFind(name);
+        const auto table = found.constFind(name);
+        if (table == found.constEnd())
             throw AppError(ErrNum::ForeignDatabase,
-                           QStringLiteral("It holds no table %1.").arg(t.key()));
-        QStringList expected = *t;
-        QStringList actual = fields;
+                           QStringLiteral("It holds no table %1.").arg(t->first));
+        QStringList expected = t->second;
+        QStringList actual = table->second;
         expected.sort();
         actual.sort();
         if (actual != expected)
-            throw AppError(
-                ErrNum::ForeignDatabase,
-                QStringLiteral("Its table %1 holds other fields than Lanekeep's.").arg(t.key()));
+            throw AppError(ErrNum::ForeignDatabase,
+                           QStringLiteral("Its table %1 holds other fields than Lanekeep's.")
+                               .arg(t->first));
     }
 }
 
