@@ -257,9 +257,9 @@ void requireOwnTables(sqlite3* db) {
         expected.sort();
         actual.sort();
         if (actual != expected)
-            throw AppError(ErrNum::ForeignDatabase,
-                           QStringLiteral("Its table %1 holds other fields than Lanekeep's.")
-                               .arg(t->first));
+            throw AppError(
+                ErrNum::ForeignDatabase,
+                QStringLiteral("Its table %1 holds other fields than Lanekeep's.").arg(t->first));
     }
 }
 
