@@ -1,7 +1,7 @@
 // Start-up on files the program did not make, each in a process of its own: a damaged file
 // with the log of its last commits, another program's SQLite file and a file the user cannot
-// write are refused with one box and left byte for byte, and of two copies started together
-// exactly one runs.
+// write are refused with one box and left byte for byte, and of copies started together exactly
+// one runs.
 #include <unistd.h>
 #include <QDateTime>
 #include <QDir>
@@ -136,25 +136,32 @@ TEST_F(RefusedDatabaseTest, FileTheUserCannotWriteIsNamedOnceAndTheProgramEnds) 
     EXPECT_EQ(filesBeside(), before);
 }
 
-// Two copies started at the same moment, again and again: one runs without a word about its
-// lock, the other says that Lanekeep is already running and ends.
-TEST_F(RefusedDatabaseTest, OfTwoCopiesStartedTogetherOneRunsAndTheOtherEnds) {
+// Copies started at the same moment, again and again: one runs without a word about its lock,
+// each other says that Lanekeep is already running and ends.
+TEST_F(RefusedDatabaseTest, OfCopiesStartedTogetherOneRunsAndTheOthersEnd) {
     addEventsWithGames(3);
     Database::close();
     const QString folder = DataFolder::path();
     const QStringList refused{"box\tAlready Running\tLanekeep is already running.", "ended"};
+    constexpr int Copies = 3;
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        StartupChild first;
-        StartupChild second;
+        StartupChild copies[Copies];
         const qint64 at = QDateTime::currentMSecsSinceEpoch() + 400;
-        first.start(folder, false, at);
-        second.start(folder, false, at);
-        const QStringList one = first.lines();
-        const QStringList other = second.lines();
-        const QStringList& runs = one == refused ? other : one;
-        EXPECT_TRUE(one == refused || other == refused)
-            << qPrintable(one.join('\n') + "\n--\n" + other.join('\n'));
+        for (StartupChild& copy : copies)
+            copy.start(folder, false, at);
+        QStringList runs;
+        QStringList all;
+        int ran = 0;
+        for (StartupChild& copy : copies) {
+            const QStringList lines = copy.lines();
+            all << lines.join('|');
+            if (lines == refused)
+                continue;
+            ++ran;
+            runs = lines;
+        }
+        EXPECT_EQ(ran, 1) << qPrintable(all.join('\n'));
         ASSERT_EQ(runs.size(), 2) << qPrintable(runs.join('\n'));
         EXPECT_TRUE(runs[0].startsWith("box\tDatabase Check\t")) << qPrintable(runs[0]);
         EXPECT_EQ(runs[1], "running\t3");
