@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -20,6 +21,25 @@ TEST(InstanceLock, ASecondInstanceIsRefusedWhileTheFirstRuns) {
     ASSERT_TRUE(first.acquire());
     InstanceLock second(path);
     EXPECT_FALSE(second.acquire());
+}
+
+// The lock file is never removed, so that no copy can hold a removed file while another makes a
+// new one: given up, it stays empty and is taken again.
+TEST(InstanceLock, ALockGivenUpStaysEmptyAndIsTakenAgain) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lanekeep.lock");
+    {
+        InstanceLock first(path);
+        ASSERT_TRUE(first.acquire());
+        QFile held(path);
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(held.readAll().startsWith(
+            QByteArray::number(QCoreApplication::applicationPid()) + "\n"));
+    }
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    InstanceLock next(path);
+    EXPECT_TRUE(next.acquire());
+    EXPECT_TRUE(next.failure().isEmpty());
 }
 
 TEST(InstanceLock, ALockLeftByACrashedInstanceDoesNotStayStuck) {

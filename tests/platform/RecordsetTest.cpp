@@ -210,7 +210,7 @@ TEST_F(RecordsetTest, TextThatIsNoNumberOrNoDateIsRefused) {
     EXPECT_EQ(rs.field("fldNumGames").toInt(), 2);  // halves to even, as the engine stores it
 }
 
-TEST_F(RecordsetTest, AFileWithoutTablesGetsThemAndAnExistingOneIsLeftAlone) {
+TEST_F(RecordsetTest, AFileWithoutTablesGetsThemAndOneWithOtherTablesIsRefusedUntouched) {
     const QString empty = dataFile("empty.sqlite");
     QFile(empty).open(QIODevice::WriteOnly);  // left by a start that never created the tables
     Database::open(empty);
