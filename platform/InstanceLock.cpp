@@ -81,7 +81,11 @@ bool InstanceLock::acquire() {
     // system's lock on it lets exactly one of them through. A file removed by hand between the
     // open and the lock is opened anew.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Another user's lock file still takes the system's lock, read-only; it names nobody.
+        const bool readOnly = fd < 0 && errno == EACCES;
+        if (readOnly)
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             failure_ = reason(errno);
             return true;
@@ -120,8 +124,9 @@ bool InstanceLock::acquire() {
             QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
             QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
             QSysInfo::machineHostName().toUtf8() + '\n';
-        if (::ftruncate(fd, 0) != 0 ||
-            ::pwrite(fd, content.constData(), size_t(content.size()), 0) != content.size()) {
+        if (!readOnly &&
+            (::ftruncate(fd, 0) != 0 ||
+             ::pwrite(fd, content.constData(), size_t(content.size()), 0) != content.size())) {
             // Held all the same: the system's lock is what keeps a second copy out here.
             failure_ = QStringLiteral("The lock file cannot be written: %1.")
                            .arg(QString::fromLocal8Bit(std::strerror(errno)));

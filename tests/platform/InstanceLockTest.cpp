@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Unprivileged.h"
 #include "platform/InstanceLock.h"
 
 namespace {
@@ -40,6 +41,24 @@ TEST(InstanceLock, ALockGivenUpStaysEmptyAndIsTakenAgain) {
     InstanceLock next(path);
     EXPECT_TRUE(next.acquire());
     EXPECT_TRUE(next.failure().isEmpty());
+}
+
+// A lock file left by another user, which this one may not write, still keeps a second copy
+// out, without a word.
+TEST(InstanceLock, ALockFileOfAnotherUserIsTakenAndHolds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+    const QString path = dir.filePath("lanekeep.lock");
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions(0x6444)));
+    Unprivileged user;
+    InstanceLock first(path);
+    EXPECT_TRUE(first.acquire());
+    EXPECT_TRUE(first.failure().isEmpty()) << qPrintable(first.failure());
+    InstanceLock second(path);
+    EXPECT_FALSE(second.acquire());
 }
 
 TEST(InstanceLock, ALockLeftByACrashedInstanceDoesNotStayStuck) {
