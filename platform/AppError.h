@@ -16,6 +16,8 @@ constexpr int InvalidUseOfNull = 94;
 constexpr int NoCurrentRecord = 3021;
 // The file is damaged, or it is not a database at all.
 constexpr int DamagedDatabase = 3049;
+// The file is a database, but not one of Lanekeep's: its tables are others.
+constexpr int ForeignDatabase = 3343;
 constexpr int DialogCancelled = 32755;
 // The engine's catch-all code for a failed statement.
 constexpr int DatabaseFailure = -2147467259;

@@ -1,10 +1,12 @@
 #include "platform/Database.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -187,6 +189,116 @@ void requireSound(sqlite3* db) {
         throw AppError(ErrNum::DamagedDatabase, problems.join(QLatin1Char('\n')));
 }
 
+// The tables of a file, by lower-case name: the name as written and its fields' names in lower
+// case, in their order.
+using TableFields = QHash<QString, std::pair<QString, QStringList>>;
+
+TableFields fieldsOf(sqlite3* db) {
+    TableFields tables;
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT m.name, lower(f.name) FROM sqlite_master AS m, "
+                           "pragma_table_info(m.name) AS f WHERE m.type = 'table' AND "
+                           "substr(m.name, 1, 7) <> 'sqlite_' ORDER BY m.name, f.cid",
+                           -1, &q, nullptr) != SQLITE_OK)
+        throw Database::Engine::failure(db);
+    auto text = [q](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, column)));
+    };
+    int rc;
+    while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+        auto& table = tables[text(0).toLower()];
+        table.first = text(0);
+        table.second << text(1);
+    }
+    sqlite3_finalize(q);
+    if (rc != SQLITE_DONE) {
+        if (isDamage(rc))
+            throw AppError(ErrNum::DamagedDatabase, QString::fromUtf8(sqlite3_errstr(rc)));
+        throw Database::Engine::failure(db);
+    }
+    return tables;
+}
+
+// The program's own tables and fields, as the schema it creates them with declares them.
+const TableFields& ownTables() {
+    static const TableFields own = [] {
+        sqlite3* memory = nullptr;
+        sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+        TableFields fields;
+        try {
+            createSchema(memory);
+            fields = fieldsOf(memory);
+        } catch (const AppError&) {
+        }
+        sqlite3_close(memory);
+        return fields;
+    }();
+    return own;
+}
+
+// A file that holds tables holds the program's three, field for field; more tables of its own
+// do no harm. Throws ForeignDatabase naming what differs.
+void requireOwnTables(sqlite3* db) {
+    const TableFields found = fieldsOf(db);
+    if (found.isEmpty())
+        return;  // left empty by a start that never got as far as the tables
+    const TableFields& own = ownTables();
+    QStringList names = own.keys();
+    names.sort();
+    for (const QString& name : std::as_const(names)) {
+        const auto t = own.constFind(name);
+        const auto table = found.constFind(name);
+        if (table == found.constEnd())
+            throw AppError(ErrNum::ForeignDatabase,
+                           QStringLiteral("It holds no table %1.").arg(t->first));
+        QStringList expected = t->second;
+        QStringList actual = table->second;
+        expected.sort();
+        actual.sort();
+        if (actual != expected)
+            throw AppError(
+                ErrNum::ForeignDatabase,
+                QStringLiteral("Its table %1 holds other fields than Lanekeep's.").arg(t->first));
+    }
+}
+
+// Tests an existing file on a connection that cannot change it: it never writes the log back
+// into the file nor removes it when it closes, holds the file alone so that no shared-memory
+// file is made, and is read-only where a rollback journal lies beside the file, which a
+// connection that may write would play back into it. A log this test had to make for reading
+// is removed again when the file is refused. Throws DamagedDatabase, ForeignDatabase, or the
+// reason why it cannot be used.
+void testBeforeUse(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const QString log = path + QStringLiteral("-wal");
+    const bool hadLog = QFileInfo::exists(log);
+    // What Lanekeep cannot write it cannot keep records in; the file is not opened at all.
+    if (::access(name.constData(), W_OK) != 0 && errno != ENOENT)
+        throw AppError(ErrNum::PathFileAccess,
+                       QStringLiteral("Lanekeep keeps its records only in a file it may write."));
+    const bool journal = QFileInfo::exists(path + QStringLiteral("-journal"));
+    sqlite3* db = nullptr;
+    const int flags =
+        (journal ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    try {
+        if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK)
+            throw Database::Engine::failure(db);
+        sqlite3_extended_result_codes(db, 1);
+        if (sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
+            throw Database::Engine::failure(db);
+        exec(db, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        requireSound(db);
+        requireOwnTables(db);
+    } catch (const AppError&) {
+        sqlite3_close(db);
+        if (!hadLog && QFileInfo(log).size() == 0)
+            QFile::remove(log);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
 // An INSERT statement, by its first word.
 bool isInsert(const QString& sql) {
     qsizetype i = 0;
@@ -208,6 +320,11 @@ namespace Database {
 
 void open(const QString& path) {
     close();
+    // A file that holds anything is tested on a connection of its own before any connection
+    // that could write to it is opened: a damaged, foreign or unwritable file, and the log
+    // beside it, are left exactly as they were.
+    if (QFileInfo(path).size() > 0)
+        testBeforeUse(path);
     sqlite3* db = nullptr;
     // One thread does every access (the user interface's), so the engine need not guard the
     // connection against others: no lock is taken around each call.
@@ -223,14 +340,6 @@ void open(const QString& path) {
     ++state().generation;
     try {
         sqlite3_extended_result_codes(db, 1);
-        // A file that holds anything is tested before the first statement that could write to
-        // it, so that a damaged or foreign file is left exactly as it was.
-        if (QFileInfo(path).size() > 0) {
-            // One program owns the file (see below); set first so that the test takes the
-            // same locks as everything after it.
-            sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-            requireSound(db);
-        }
         // Small pages: every commit writes only the few pages it changed to the journal, so
         // small pages keep each commit's writes small. It counts only for a file being created.
         // One program owns the file while it runs (a second instance is refused at start-up),
@@ -422,8 +531,9 @@ FileCheck checkFile() {
         if (!tested)
             requireSound(db);
     } catch (const AppError& e) {
-        result.state =
-            e.number() == ErrNum::DamagedDatabase ? FileState::Damaged : FileState::Unreadable;
+        result.state = e.number() == ErrNum::DamagedDatabase   ? FileState::Damaged
+                       : e.number() == ErrNum::ForeignDatabase ? FileState::Foreign
+                                                               : FileState::Unreadable;
         result.detail = e.description();
         return result;
     }

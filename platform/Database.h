@@ -13,9 +13,10 @@ namespace Database {
 
 // Opens (creating when missing) the database file; closes any connection opened before. Its
 // statements may call lk_round_away(value, decimals), the rounding of Conv::roundAway.
-// Throws AppError when the file cannot be opened or created, and DamagedDatabase when it is
-// damaged or not a database: such a file is tested before anything is written to it, and left
-// exactly as it was.
+// Throws AppError when the file cannot be opened, created or written, DamagedDatabase when it
+// is damaged or not a database, and ForeignDatabase when its tables are not Lanekeep's: an
+// existing file is tested before anything can write to it, and a refused one is left, with the
+// log beside it, exactly as it was.
 void open(const QString& path);
 void close();
 bool isOpen();
@@ -50,6 +51,7 @@ qint64 execute(const QString& sql, const QVariantList& values = {});
 enum class FileState {
     Sound,
     Damaged,     // damaged, or not a database at all
+    Foreign,     // a database, but not a Lanekeep database
     Unreadable,  // cannot be opened or read, for a reason other than damage
     ReadOnly,    // readable, but nothing can be stored in it
 };

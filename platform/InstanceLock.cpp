@@ -1,13 +1,15 @@
 #include "platform/InstanceLock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
-#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -20,69 +22,119 @@ QString programOf(qint64 pid) {
     return program.isEmpty() ? QString() : QFileInfo(program).fileName();
 }
 
-// True when the process runs (possibly under another user, who may not be signalled) and, where
-// the system tells, is the program that wrote the lock and not one that got its number since.
-bool processRuns(qint64 pid, const QString& application) {
-    if (pid <= 0)
-        return false;
-    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
-        return false;
-    const QString program = programOf(pid);
-    if (program.isEmpty() || application.isEmpty())
-        return true;
-    return program == application;
+// What a lock file says: process, program and computer, one a line.
+struct LockInfo {
+    qint64 pid = 0;
+    QString host;
+};
+
+LockInfo readInfo(int fd) {
+    QByteArray text(4096, '\0');
+    const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
+    const QList<QByteArray> lines = text.left(n > 0 ? n : 0).split('\n');
+    LockInfo info;
+    if (!lines.isEmpty())
+        info.pid = lines[0].trimmed().toLongLong();
+    if (lines.size() > 2)
+        info.host = QString::fromUtf8(lines[2].trimmed());
+    return info;
+}
+
+QString reason(int error) {
+    switch (error) {
+        case EISDIR:
+            return QStringLiteral("A folder stands where the lock file should be.");
+        case EACCES:
+        case EPERM:
+        case ENOENT:
+        case ENOTDIR:
+        case EROFS:
+            return QStringLiteral(
+                "The lock file cannot be created there (no permission, or the folder is "
+                "missing).");
+        default:
+            return QStringLiteral("The lock file cannot be created or locked: %1.")
+                .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
 }
 
 }  // namespace
 
-InstanceLock::InstanceLock(const QString& lockPath)
-    : path_(lockPath), lock_(std::make_unique<QLockFile>(lockPath)) {
-    // Never treat a live instance's lock as stale because of its age.
-    lock_->setStaleLockTime(0);
+InstanceLock::InstanceLock(const QString& lockPath) : path_(lockPath) {}
+
+InstanceLock::~InstanceLock() {
+    if (fd_ < 0)
+        return;
+    // Emptied while still held: a copy on another computer must not read this one's name in it.
+    [[maybe_unused]] const int emptied = ::ftruncate(fd_, 0);
+    ::close(fd_);
 }
 
 bool InstanceLock::acquire() {
     failure_.clear();
     otherHost_.clear();
     otherPid_ = 0;
-    // Takes over a lock whose process no longer runs on this host.
-    if (lock_->tryLock(0))
+    if (fd_ >= 0)
         return true;
-    if (lock_->error() != QLockFile::LockFailedError) {
-        failure_ = lock_->error() == QLockFile::PermissionError
-                       ? QStringLiteral(
-                             "The lock file cannot be created there (no permission, "
-                             "or the folder is missing).")
-                       : QStringLiteral("The lock file cannot be created.");
-        return true;
-    }
-    if (QFileInfo(path_).isDir()) {
-        failure_ = QStringLiteral("A folder stands where the lock file should be.");
-        return true;
-    }
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!lock_->getLockInfo(&pid, &host, &application)) {
-        // What no running instance could have written (left half-written by a crash, say) is
-        // removed and the lock taken.
-        if (lock_->removeStaleLockFile() && lock_->tryLock(0))
+    const QByteArray name = QFile::encodeName(path_);
+    // Opened, never created exclusively nor removed: every copy opens the same file, and the
+    // system's lock on it lets exactly one of them through. A file removed by hand between the
+    // open and the lock is opened anew.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Another user's lock file still takes the system's lock, read-only; it names nobody.
+        const bool readOnly = fd < 0 && errno == EACCES;
+        if (readOnly)
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            failure_ = reason(errno);
             return true;
-        failure_ = QStringLiteral("The lock file cannot be read, nor removed.");
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            const LockInfo info = readInfo(fd);
+            ::close(fd);
+            if (error != EWOULDBLOCK) {
+                failure_ = reason(error);
+                return true;
+            }
+            if (!info.host.isEmpty() && info.host != QSysInfo::machineHostName()) {
+                otherHost_ = info.host;
+                otherPid_ = info.pid;
+            }
+            return false;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) != 0 || ::stat(name.constData(), &named) != 0 ||
+            opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        // A lock of this computer that nobody holds was left by a copy that ended; one written
+        // on another computer (a shared folder) cannot be tested from here: it holds.
+        const LockInfo info = readInfo(fd);
+        if (!info.host.isEmpty() && info.host != QSysInfo::machineHostName()) {
+            otherHost_ = info.host;
+            otherPid_ = info.pid;
+            ::close(fd);
+            return false;
+        }
+        const QByteArray content =
+            QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+            QSysInfo::machineHostName().toUtf8() + '\n';
+        if (!readOnly &&
+            (::ftruncate(fd, 0) != 0 ||
+             ::pwrite(fd, content.constData(), size_t(content.size()), 0) != content.size())) {
+            // Held all the same: the system's lock is what keeps a second copy out here.
+            failure_ = QStringLiteral("The lock file cannot be written: %1.")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        fd_ = fd;
         return true;
     }
-    // A lock taken on another machine (a shared home folder) cannot be tested: it holds.
-    if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
-        otherHost_ = host;
-        otherPid_ = pid;
-        return false;
-    }
-    if (processRuns(pid, application))
-        return false;
-    failure_ = QStringLiteral(
-                   "The lock file names process %1, which no longer runs, and it "
-                   "cannot be removed.")
-                   .arg(pid);
+    failure_ = QStringLiteral("The lock file is replaced again and again by another program.");
     return true;
 }
 

@@ -1,17 +1,21 @@
 #pragma once
-// The test for a previous instance of the program: a lock file in the data folder, which a
-// crashed instance does not leave stuck (the lock names its process and host, and a lock of a
-// process that no longer runs on this host is stale); and the test for another process that
-// holds a file open under a lock (a database in use).
+// The test for a previous instance of the program: a lock file in the data folder that the
+// running instance holds under the system's lock, which ends with its process, so that a crash
+// leaves nothing stuck and two copies started together cannot both take it. The file names the
+// holder's process and computer, for a copy on another computer sharing the folder; and the test
+// for another process that holds a file open under a lock (a database in use).
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
 #include <optional>
 
 class InstanceLock {
 public:
     explicit InstanceLock(const QString& lockPath);
+    // Gives the lock up; the file stays, emptied, so that no other copy can be left holding a
+    // removed file while a third makes a new one.
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
     // False only when another running instance holds the lock, or one on another computer
     // (otherHost() then names it); true when this process now holds it, or when the lock
     // cannot be taken for another reason (failure() then says why), since a broken lock must
@@ -31,7 +35,7 @@ private:
     QString failure_;
     QString otherHost_;
     qint64 otherPid_ = 0;
-    std::unique_ptr<QLockFile> lock_;
+    int fd_ = -1;  // the lock file, held, while this instance holds the lock
 };
 
 // Another process that holds a lock on a file, and the name of its program (empty when the

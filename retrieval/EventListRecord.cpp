@@ -24,12 +24,12 @@ int EventListRecord::Load_Search(const DataControl* search) {
     return adoLKPEvent.recordset().recordCount();
 }
 
-void EventListRecord::Delete_Records(DataControl& DataCtl, const QString& TableName,
+bool EventListRecord::Delete_Records(DataControl& DataCtl, const QString& TableName,
                                      const QString& OrderField, const QString& RecLabel,
                                      const QString& EventName) {
     ErrorScope err(QStringLiteral("frmEventList, Delete_Records"));
     // Only the fixed table and field names of the callers enter the text; the key is bound.
-    err([&] {
+    const bool read = err([&] {
         DataCtl.setRecordSource(
             QStringLiteral("SELECT * FROM %1 WHERE fldSessionNum = ? ORDER BY %2")
                 .arg(TableName, OrderField),
@@ -37,20 +37,22 @@ void EventListRecord::Delete_Records(DataControl& DataCtl, const QString& TableN
         DataCtl.refresh();
     });
     Recordset& rs = DataCtl.recordset();
-    if (!rs.isOpen())
-        return;
+    if (!read || !rs.isOpen())
+        return false;
     if (rs.recordCount() == 0) {
         msgBox(QStringLiteral("No %1 recorded for %2").arg(RecLabel, EventName), MsgButtons::OK,
                MsgIcon::None, QStringLiteral("No %1 Recorded").arg(RecLabel));
-        return;
+        return true;
     }
-    err([&] { rs.moveFirst(); });
+    // The deletion is undone whole when a row cannot be deleted: the walk stops there, so that
+    // a failure that would recur on every row is said once.
+    if (!err([&] { rs.moveFirst(); }))
+        return false;
     while (!rs.eof()) {
-        err([&] { rs.deleteCurrent(); });
-        // A row that cannot be deleted is passed over, so the walk always ends.
-        if (!err([&] { rs.moveNext(); }))
-            break;
+        if (!err([&] { rs.deleteCurrent(); }) || !err([&] { rs.moveNext(); }))
+            return false;
     }
+    return true;
 }
 
 void EventListRecord::Delete_Event() {
@@ -61,15 +63,15 @@ void EventListRecord::Delete_Event() {
     adoLKPEvent.recordset().deleteCurrent();
 }
 
-void EventListRecord::deleteWholeEvent(const QString& EventName, ErrorScope& err) {
+bool EventListRecord::deleteWholeEvent(const QString& EventName, ErrorScope& err) {
     // One wait for the disk for all the rows, too, in place of one per row.
     std::optional<Database::Transaction> transaction;
-    err([&] { transaction.emplace(); });
-    Delete_Records(adoLKPFrame, QStringLiteral("tblFrameInfo"), QStringLiteral("fldSessionNum"),
-                   QStringLiteral("Frames"), EventName);
-    Delete_Records(adoLKPGame, QStringLiteral("tblGameInfo"), QStringLiteral("fldSessionNum"),
-                   QStringLiteral("Games"), EventName);
-    err([&] { Delete_Event(); });
-    if (transaction)
-        err([&] { transaction->commit(); });
+    if (!err([&] { transaction.emplace(); }))
+        return false;
+    // A step that fails leaves the transaction without its commit, which undoes every row.
+    return Delete_Records(adoLKPFrame, QStringLiteral("tblFrameInfo"),
+                          QStringLiteral("fldSessionNum"), QStringLiteral("Frames"), EventName) &&
+           Delete_Records(adoLKPGame, QStringLiteral("tblGameInfo"),
+                          QStringLiteral("fldSessionNum"), QStringLiteral("Games"), EventName) &&
+           err([&] { Delete_Event(); }) && err([&] { transaction->commit(); });
 }

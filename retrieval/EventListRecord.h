@@ -17,14 +17,16 @@ public:
 
     // Deletes every row of `TableName` that belongs to the event `CurrentSessionNum`, through
     // `DataCtl`; says so when there is none. `RecLabel` and `EventName` name them in the box.
-    void Delete_Records(DataControl& DataCtl, const QString& TableName, const QString& OrderField,
+    // False when a row could not be read or deleted (the box has said why); it stops there.
+    bool Delete_Records(DataControl& DataCtl, const QString& TableName, const QString& OrderField,
                         const QString& RecLabel, const QString& EventName);
     // Deletes the event row `CurrentSessionNum` itself.
     void Delete_Event();
     // Deletes the event `CurrentSessionNum` with its frames and games, in that order, all in
     // one transaction: a crash in the middle leaves the event whole. `err` reports the failures
-    // of the event row's deletion and of storing the whole.
-    void deleteWholeEvent(const QString& EventName, ErrorScope& err);
+    // of the event row's deletion and of storing the whole. True only when the deletion is
+    // stored; after a failure nothing of it is.
+    bool deleteWholeEvent(const QString& EventName, ErrorScope& err);
 
     DataControl adoLKPEvent;
     DataControl adoLKPGame;

@@ -215,5 +215,7 @@ GameListRecord::Report GameListRecord::Write_Report(const QString& file) {
         line(row);
     }
     err([&] { out.finish(); });
-    return missing ? Report::MissingRecord : Report::Written;
+    if (missing)
+        return Report::MissingRecord;
+    return err.failed() ? Report::Incomplete : Report::Written;
 }

@@ -18,6 +18,7 @@ public:
         Written,        // the report is in the file
         NotOpened,      // the file could not be created (its box was shown)
         MissingRecord,  // the event or the game is gone; the file is closed
+        Incomplete,     // a line could not be read or written (its box was shown)
     };
     // Writes the report of the game `CurrentGameNum` of the event `CurrentSessionNum` into
     // `file`, replacing it; a game without frames gets its "No Frames" box and note instead of

@@ -249,7 +249,13 @@ void frmEventList::cmdDelRecord_Click() {
                QStringLiteral("Record Not Deleted"));
         return;
     }
-    record.deleteWholeEvent(eventName, err);
+    if (!record.deleteWholeEvent(eventName, err)) {
+        // Nothing was deleted: the error box is the only message, and the list shows every
+        // event again as it was.
+        err([&] { EventCount = Conv::toInteger(double(record.Load_All_Events())); });
+        dgdEventList->showRows();
+        return;
+    }
     dgdEventList->showRows();
     msgBox(QStringLiteral("%1 has been deleted from the database").arg(eventName), MsgButtons::OK,
            MsgIcon::None, QStringLiteral("Record Deleted"));

@@ -178,7 +178,9 @@ void frmGameList::Write_Report() {
             Return_To_Previous_Form();
             return;
         case GameListRecord::Report::NotOpened:
-            // Nothing was written; the list shows again as it was.
+        case GameListRecord::Report::Incomplete:
+            // The error boxes were the messages: the report is not ready. The list shows again
+            // as it was.
             showActive();
             return;
         case GameListRecord::Report::Written:

@@ -105,11 +105,10 @@ bool Main(InstanceLock& instance) {
     }
     lkp.TodayDate = QDate::currentDate();
     // The database file is tested before any screen can touch it, and before the configuration
-    // file beside it: a file that is damaged or cannot be opened ends the program with one box,
-    // unchanged; one that can be read but not written is named once, here, and the program
-    // goes on to show what it holds.
+    // file beside it: a file that is damaged, not Lanekeep's, or cannot be opened or written
+    // ends the program with one box, unchanged.
     const Database::FileState file = DB_TestFile(FileTestAt::StartUp);
-    if (file == Database::FileState::Damaged || file == Database::FileState::Unreadable) {
+    if (file != Database::FileState::Sound && file != Database::FileState::ReadOnly) {
         Database::close();
         return false;
     }

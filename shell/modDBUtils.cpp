@@ -224,6 +224,8 @@ QString fileFault(Database::FileState state) {
             return QStringLiteral(
                 "the database file is damaged, or it is not a Lanekeep "
                 "database");
+        case Database::FileState::Foreign:
+            return QStringLiteral("the file is not a Lanekeep database");
         case Database::FileState::Unreadable:
             return QStringLiteral("the database file cannot be opened");
         case Database::FileState::ReadOnly:
@@ -244,7 +246,8 @@ void showFileFault(FileTestAt when, const Database::FileCheck& file) {
     const bool damaged = file.state == Database::FileState::Damaged;
     QString text = fault + QStringLiteral(":\n") + Database::path() + QLatin1Char('\n');
     // The engine's words seldom say which permission or folder is at fault.
-    const QString access = damaged ? QString() : DataFolder::accessProblem(Database::path());
+    const bool readable = damaged || file.state == Database::FileState::Foreign;
+    const QString access = readable ? QString() : DataFolder::accessProblem(Database::path());
     if (!access.isEmpty())
         text += access + QLatin1Char('\n');
     text += file.detail + QLatin1Char('\n');
@@ -260,7 +263,15 @@ void showFileFault(FileTestAt when, const Database::FileCheck& file) {
         text += QStringLiteral(
             "Lanekeep goes on, but nothing entered can be stored until the "
             "file can be written.");
-    if (damaged)
+    // After a crash the log beside the file holds its last changes: a copy without it loses them.
+    const QString log = Database::path() + QStringLiteral("-wal");
+    if (damaged && QFileInfo::exists(log))
+        text += QStringLiteral(
+                    "\nKeep a copy of the file as it is now before anything else is done with "
+                    "it, together with the file beside it,\n%1\nwhich holds its last changes "
+                    "and belongs to it: copy, move or remove the two only together.")
+                    .arg(log);
+    else if (damaged)
         text += QStringLiteral(
             "\nKeep a copy of the file as it is now before anything else is "
             "done with it.");

@@ -2,10 +2,14 @@
 // every box it shows and how start-up ended. It answers No to the check question and the first
 // button to every other box. A start-up that carries on prints the number of events it reads,
 // then keeps running (holding its lock and its database) until its input is closed.
-//   startup_child <data folder>
+//   startup_child <data folder> [start at]
+// With a start time (milliseconds since the epoch), start-up waits for it, so that copies
+// started one after another begin together.
 // Output lines: "box<TAB>title<TAB>text" (line breaks in the text as "|"), then "ended" or
 // "running<TAB>events read".
 #include <QApplication>
+#include <QDateTime>
+#include <QThread>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -57,6 +61,11 @@ int main(int argc, char** argv) {
     PrintedDialogs boxes;
     setDialogs(&boxes);
     DataFolder::setOverride(QString::fromLocal8Bit(argv[1]));
+    if (argc > 2) {
+        const qint64 wait = QByteArray(argv[2]).toLongLong() - QDateTime::currentMSecsSinceEpoch();
+        if (wait > 0)
+            QThread::msleep(quint64(wait));
+    }
     if (!Main()) {
         say(QStringLiteral("ended"));
         return 0;

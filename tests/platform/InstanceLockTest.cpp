@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "Unprivileged.h"
 #include "platform/InstanceLock.h"
 
 namespace {
@@ -18,6 +20,43 @@ TEST(InstanceLock, ASecondInstanceIsRefusedWhileTheFirstRuns) {
     const QString path = dir.filePath("lanekeep.lock");
     InstanceLock first(path);
     ASSERT_TRUE(first.acquire());
+    InstanceLock second(path);
+    EXPECT_FALSE(second.acquire());
+}
+
+// The lock file is never removed, so that no copy can hold a removed file while another makes a
+// new one: given up, it stays empty and is taken again.
+TEST(InstanceLock, ALockGivenUpStaysEmptyAndIsTakenAgain) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lanekeep.lock");
+    {
+        InstanceLock first(path);
+        ASSERT_TRUE(first.acquire());
+        QFile held(path);
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(held.readAll().startsWith(
+            QByteArray::number(QCoreApplication::applicationPid()) + "\n"));
+    }
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    InstanceLock next(path);
+    EXPECT_TRUE(next.acquire());
+    EXPECT_TRUE(next.failure().isEmpty());
+}
+
+// A lock file left by another user, which this one may not write, still keeps a second copy
+// out, without a word.
+TEST(InstanceLock, ALockFileOfAnotherUserIsTakenAndHolds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+    const QString path = dir.filePath("lanekeep.lock");
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions(0x6444)));
+    Unprivileged user;
+    InstanceLock first(path);
+    EXPECT_TRUE(first.acquire());
+    EXPECT_TRUE(first.failure().isEmpty()) << qPrintable(first.failure());
     InstanceLock second(path);
     EXPECT_FALSE(second.acquire());
 }

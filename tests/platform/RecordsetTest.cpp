@@ -210,22 +210,46 @@ TEST_F(RecordsetTest, TextThatIsNoNumberOrNoDateIsRefused) {
     EXPECT_EQ(rs.field("fldNumGames").toInt(), 2);  // halves to even, as the engine stores it
 }
 
-TEST_F(RecordsetTest, AFileWithoutTablesGetsThemAndAnExistingOneIsLeftAlone) {
+TEST_F(RecordsetTest, AFileWithoutTablesGetsThemAndOneWithOtherTablesIsRefusedUntouched) {
     const QString empty = dataFile("empty.sqlite");
     QFile(empty).open(QIODevice::WriteOnly);  // left by a start that never created the tables
     Database::open(empty);
     Recordset rs(QStringLiteral("SELECT * FROM tblFrameInfo"));
     EXPECT_EQ(rs.recordCount(), 0);
 
-    // A file that holds one of the tables only.
-    const QString other = dataFile("other.sqlite");
-    Database::open(other);
-    sql("DROP TABLE tblGameInfo");
-    sql("DROP TABLE tblFrameInfo");
-    Database::close();
-    Database::open(other);
-    EXPECT_EQ(errorNumberOf([] { Recordset r(QStringLiteral("SELECT * FROM tblGameInfo")); }),
-              ErrNum::DatabaseFailure);
+    // A file whose tables are not the program's, field for field, is refused and not opened;
+    // one that holds a table of its own beside the three is the program's.
+    struct Case {
+        const char* what;
+        const char* change;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"one of the tables only", "DROP TABLE tblGameInfo; DROP TABLE tblFrameInfo", true},
+        {"a field missing", "ALTER TABLE tblFrameInfo DROP COLUMN fldLaneTgt", true},
+        {"a field more", "ALTER TABLE tblEventInfo ADD COLUMN fldBowler TEXT", true},
+        {"a table of its own beside them", "CREATE TABLE tblNotes (fldNote TEXT)", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString other = dataFile(QStringLiteral("other%1.sqlite").arg(++n));
+        Database::open(other);
+        for (const QString& statement : QString::fromLatin1(c.change).split("; "))
+            sql(statement);
+        Database::close();
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        EXPECT_EQ(errorNumberOf([&] { Database::open(other); }),
+                  c.refused ? ErrNum::ForeignDatabase : 0);
+        EXPECT_EQ(Database::isOpen(), !c.refused);
+        Database::close();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        EXPECT_FALSE(QFile::exists(other + "-wal"));
+    }
 }
 
 }  // namespace

@@ -219,6 +219,57 @@ TEST_F(EventListTest, NoToTheDeleteQuestionDeletesNothing) {
     EXPECT_EQ(dialogs_->messages().back().icon, MsgIcon::None);
 }
 
+// A deletion that cannot be stored undoes itself whole: the error box is the only message,
+// nothing is said to be deleted, and the list stays as it was with every event.
+TEST_F(EventListTest, FailedDeletionShowsTheErrorBoxAloneAndDeletesNothing) {
+    struct Case {
+        const char* what;
+        const char* fault;
+        const char* moduleLine;
+    };
+    const Case cases[] = {
+        {"games that cannot be deleted",
+         "CREATE TRIGGER keep BEFORE DELETE ON tblGameInfo BEGIN SELECT RAISE(ABORT, 'kept'); END",
+         "Module: frmEventList, Delete_Records"},
+        {"an event row that cannot be deleted",
+         "CREATE TRIGGER keep BEFORE DELETE ON tblEventInfo BEGIN SELECT RAISE(ABORT, 'kept'); END",
+         "Module: frmEventList, cmdDelRecord."},
+        {"a database that cannot be written", "PRAGMA query_only = 1",
+         "Module: frmEventList, Delete_Records"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        threeEvents();
+        for (int g = 1; g <= 2; ++g) {
+            addGame(mixed, g, 190, "P");
+            for (int n = 1; n <= 3; ++n)
+                addFrame(mixed, g, n, "X");
+        }
+        sql(QString::fromLatin1(c.fault));
+        frmEventList* f = openEditList(3);
+        highlight(f->dgdEventList, 2);
+        dialogs_->clear();
+        dialogs_->expectBox("Confirm - Delete Record", MsgAnswer::Yes)
+            .expectBox("Database Error", MsgAnswer::OK, c.moduleLine);
+        f->cmdDelRecord->click();
+        processEvents();
+        EXPECT_EQ(dialogs_->titles(), (QStringList{"Confirm - Delete Record", "Database Error"}));
+        sql("PRAGMA query_only = 0");
+        EXPECT_EQ(rows("tblFrameInfo", mixed), 6);
+        EXPECT_EQ(rows("tblGameInfo", mixed), 2);
+        EXPECT_EQ(rows("tblEventInfo", mixed), 1);
+        EXPECT_EQ(list(), f);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(shownRows(f->dgdEventList).size(), 3);
+        Screens::unloadAll();
+        processEvents();
+        dialogs_->clear();
+        sql("DROP TRIGGER IF EXISTS keep");
+        for (const char* table : {"tblFrameInfo", "tblGameInfo", "tblEventInfo"})
+            sql(QString("DELETE FROM %1").arg(table));
+    }
+}
+
 TEST_F(EventListTest, RetrieveOpensTheHighlightedEventAndTheListComesBackUnchanged) {
     threeEvents();
     frmEventList* f = openEditList(3);

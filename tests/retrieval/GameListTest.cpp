@@ -271,6 +271,22 @@ TEST_F(GameListTest, FileThatCannotBeCreatedEndsTheReportWithOneBox) {
     EXPECT_TRUE(f->isVisible());
 }
 
+// A report with a line that could not be read is not ready: its error box is the message, and
+// the list shows again as it was.
+TEST_F(GameListTest, ReportWithAFailedLineIsNotSaidToBeReady) {
+    leagueNight();
+    frmGameList* f = openList(2);
+    sql("DROP TABLE tblFrameInfo");
+    dialogs_->clear();
+    chooseFile("Without frames.txt");
+    dialogs_->expectBox("Database Error", MsgAnswer::OK, "Module: frmGameList, Write_Report.");
+    retrieve(f, 0);
+    EXPECT_EQ(dialogs_->pending(), 0);
+    EXPECT_EQ(dialogs_->titles(), QStringList{"Database Error"});
+    EXPECT_EQ(list(), f);
+    EXPECT_TRUE(f->isVisible());
+}
+
 TEST_F(GameListTest, RetrieveWithNothingHighlightedWritesNothing) {
     leagueNight();
     frmGameList* f = openList(2);

@@ -1,5 +1,7 @@
 // The driver: the event query, how a failing step ends the report, and the copy into the
 // handheld synchronisation folder.
+#include <sys/mount.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -253,6 +255,45 @@ TEST_F(ReportWriterTest, ACopyIntoAMissingHandheldFolderShowsTheDriversBox) {
     EXPECT_EQ(dialogs_->shown().size(), 1u);
     // The report itself was written whole before the copy failed.
     EXPECT_EQ(written(), expected("stats-all-events.txt"));
+}
+
+// A copy that meets a full disk in the synchronisation folder: the error box, no success, and
+// the copy already there stays whole, with nothing half-written beside it.
+TEST_F(ReportWriterTest, ACopyThatFillsTheDiskLeavesTheOldCopyWhole) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can mount a small disk";
+    ReportFixture::fillSample();
+    const QString sync = syncFolder();
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(sync).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                      "size=64k"),
+              0);
+    const QString copy = QDir(sync).filePath("report.txt");
+    {
+        QFile old(copy);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        ASSERT_EQ(old.write("last week's report"), 18);
+        ASSERT_TRUE(old.flush());
+        QFile filler(QDir(sync).filePath("filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const QStringList before = QDir(sync).entryList(QDir::Files);
+    lkp.HHType = "Palm";
+    lkp.HHSyncDir = sync;
+    dialogs_->expectBox("Database Error", MsgAnswer::OK, "Module: LKP Reports, Write_Report.");
+    const bool written =
+        Write_Report("Statistics", "All Events", "", 0, QDate(), QDate(), reportPath(), true);
+    const QByteArray left = fileBytes(copy);
+    const QStringList after = QDir(sync).entryList(QDir::Files);
+    ::umount2(QFile::encodeName(sync).constData(), MNT_DETACH);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(dialogs_->titles(), QStringList{"Database Error"});
+    EXPECT_EQ(left, "last week's report");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(this->written(), expected("stats-all-events.txt"));
 }
 
 TEST_F(ReportWriterTest, AnExistingReportIsReplaced) {

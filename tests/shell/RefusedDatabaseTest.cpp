@@ -1,0 +1,171 @@
+// Start-up on files the program did not make, each in a process of its own: a damaged file
+// with the log of its last commits, another program's SQLite file and a file the user cannot
+// write are refused with one box and left byte for byte, and of copies started together exactly
+// one runs.
+#include <unistd.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "LanekeepTest.h"
+#include "ShellTestSupport.h"
+#include "StartupChild.h"
+#include "platform/DataFolder.h"
+#include "platform/Database.h"
+
+namespace {
+
+class RefusedDatabaseTest : public LanekeepTest {
+protected:
+    QString db() const { return dataFile(QString::fromLatin1(DataFolder::DatabaseFileName)); }
+    // The database file and what lies beside it: each file's bytes, or "absent".
+    QStringList filesBeside() const {
+        QStringList out;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            const QString file = db() + QLatin1String(suffix);
+            out << (QFileInfo::exists(file)
+                        ? QString::fromLatin1(fileBytes(file).toBase64())
+                        : QStringLiteral("absent %1").arg(QLatin1String(suffix)));
+        }
+        return out;
+    }
+    static QStringList startUp(const QString& folder, bool asNobody = false) {
+        StartupChild child;
+        child.start(folder, asNobody);
+        return child.lines();
+    }
+};
+
+// A crash left the last commits in the log beside a file with a damaged page: start-up says so
+// once, naming both files, and ends; neither file changes and the log stays.
+TEST_F(RefusedDatabaseTest, DamagedFileWithTheLogOfItsLastCommitsIsLeftByteForByte) {
+    addEventsWithGames(20);
+    Database::close();
+    QProcess writer;
+    writer.start(QStringLiteral(LANEKEEP_CRASH_WRITER), {db(), QStringLiteral("10000000")});
+    ASSERT_TRUE(writer.waitForStarted(10000));
+    int stored = 0;
+    while (stored < 50 && writer.waitForReadyRead(30000))
+        while (writer.canReadLine() && writer.readLine().size() > 0)
+            ++stored;
+    writer.kill();
+    writer.waitForFinished(10000);
+    ASSERT_GE(stored, 50);
+    ASSERT_GT(QFileInfo(db() + "-wal").size(), 0);
+    overwriteBytes(db(), 1024, QByteArray(1024, '\0'));
+    const QStringList before = filesBeside();
+
+    const QStringList lines = startUp(DataFolder::path());
+
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(
+        lines[0].startsWith("box\tDatabase Damaged\tThe database file is damaged, or it "
+                            "is not a Lanekeep database:|" +
+                            db() + "|"))
+        << qPrintable(lines[0]);
+    EXPECT_TRUE(
+        lines[0].contains("|Lanekeep ends without changing anything in the file.|Keep a "
+                          "copy of the file as it is now before anything else is done "
+                          "with it, together with the file beside it,|" +
+                          db() +
+                          "-wal|which holds its last changes and belongs to it: copy, "
+                          "move or remove the two only together."))
+        << qPrintable(lines[0]);
+    EXPECT_EQ(lines[1], "ended");
+    EXPECT_EQ(filesBeside(), before);
+}
+
+// Another program's SQLite file where the database goes, kept with a rollback journal or with a
+// log: one box, the program ends, and the file is as it was with nothing left beside it.
+TEST_F(RefusedDatabaseTest, AnotherProgramsFileIsNamedOnceAndLeftAsItWas) {
+    for (const char* mode : {"delete", "wal"}) {
+        SCOPED_TRACE(mode);
+        Database::close();
+        QFile::remove(db());
+        Database::open(db());
+        for (const char* statement :
+             {"DROP TABLE tblFrameInfo", "DROP TABLE tblGameInfo", "DROP TABLE tblEventInfo",
+              "CREATE TABLE recipes (name TEXT, steps TEXT)",
+              "INSERT INTO recipes VALUES ('Bread', 'Knead, rise, bake')"})
+            sql(QString::fromLatin1(statement));
+        sql(QStringLiteral("PRAGMA journal_mode=%1").arg(QLatin1String(mode)));
+        Database::close();
+        // The header says how the file is journalled: 1 rollback, 2 log.
+        ASSERT_EQ(int(fileBytes(db()).at(18)), QByteArray(mode) == "wal" ? 2 : 1);
+        const QStringList before = filesBeside();
+
+        const QStringList lines = startUp(DataFolder::path());
+
+        EXPECT_EQ(lines,
+                  (QStringList{"box\tDatabase File\tThe file is not a Lanekeep database:|" + db() +
+                                   "|It holds no table tblEventInfo.|Lanekeep ends without "
+                                   "changing anything in the file.",
+                               "ended"}));
+        EXPECT_EQ(filesBeside(), before);
+    }
+}
+
+// A database file the user may read but not write: one box naming it and why, the program
+// ends, and nothing is made beside the file.
+TEST_F(RefusedDatabaseTest, FileTheUserCannotWriteIsNamedOnceAndTheProgramEnds) {
+    addEventsWithGames(3);
+    Database::close();
+    const QString folder = DataFolder::path();
+    const bool superuser = ::geteuid() == 0;
+    const auto folderPermissions = QFile::permissions(folder);
+    const auto filePermissions = QFile::permissions(db());
+    // The superuser writes any file: the start-up then runs as nobody, who may write in the
+    // folder but not the file.
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    ASSERT_TRUE(QFile::setPermissions(
+        db(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther |
+                  (superuser ? QFile::WriteOwner : QFileDevice::Permissions())));
+    const QStringList before = filesBeside();
+
+    const QStringList lines = startUp(folder, superuser);
+    QFile::setPermissions(folder, folderPermissions);
+    QFile::setPermissions(db(), filePermissions);
+
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines[0].startsWith("box\tDatabase File\tThe database file cannot be opened:|" +
+                                    db() + "|The file cannot be written: Permission denied.|"))
+        << qPrintable(lines[0]);
+    EXPECT_TRUE(lines[0].endsWith("|Lanekeep ends without changing anything in the file."));
+    EXPECT_EQ(lines[1], "ended");
+    EXPECT_EQ(filesBeside(), before);
+}
+
+// Copies started at the same moment, again and again: one runs without a word about its lock,
+// each other says that Lanekeep is already running and ends.
+TEST_F(RefusedDatabaseTest, OfCopiesStartedTogetherOneRunsAndTheOthersEnd) {
+    addEventsWithGames(3);
+    Database::close();
+    const QString folder = DataFolder::path();
+    const QStringList refused{"box\tAlready Running\tLanekeep is already running.", "ended"};
+    constexpr int Copies = 3;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        StartupChild copies[Copies];
+        const qint64 at = QDateTime::currentMSecsSinceEpoch() + 400;
+        for (StartupChild& copy : copies)
+            copy.start(folder, false, at);
+        QStringList runs;
+        QStringList all;
+        int ran = 0;
+        for (StartupChild& copy : copies) {
+            const QStringList lines = copy.lines();
+            all << lines.join('|');
+            if (lines == refused)
+                continue;
+            ++ran;
+            runs = lines;
+        }
+        EXPECT_EQ(ran, 1) << qPrintable(all.join('\n'));
+        ASSERT_EQ(runs.size(), 2) << qPrintable(runs.join('\n'));
+        EXPECT_TRUE(runs[0].startsWith("box\tDatabase Check\t")) << qPrintable(runs[0]);
+        EXPECT_EQ(runs[1], "running\t3");
+    }
+}
+
+}  // namespace

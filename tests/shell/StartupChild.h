@@ -1,0 +1,74 @@
+#pragma once
+// The program's start-up in a process of its own (tests/helpers/startup_child), for the tests
+// that need a process to end, another user, or two copies at once.
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+
+// The program's start-up in a process of its own (tests/helpers/startup_child): what it printed
+// for each box, and whether it ended or runs on. One that runs holds its lock and database
+// until it is stopped.
+class StartupChild {
+public:
+    ~StartupChild() { stop(); }
+    // As another user, when given: the user "nobody" of a test run by the superuser, who
+    // writes into read-only folders.
+    // With a start time (milliseconds since the epoch), start-up begins then.
+    void start(const QString& dataFolder, bool asNobody = false, qint64 startAt = 0) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (asNobody) {
+            const passwd* nobody = ::getpwnam("nobody");
+            ASSERT_NE(nobody, nullptr);
+            const uid_t uid = nobody->pw_uid;
+            const gid_t gid = nobody->pw_gid;
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            process_.setChildProcessModifier([uid, gid] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(126);
+            });
+        }
+        process_.setProcessEnvironment(env);
+        QStringList arguments{dataFolder};
+        if (startAt > 0)
+            arguments << QString::number(startAt);
+        process_.start(QStringLiteral(LANEKEEP_STARTUP_CHILD), arguments);
+        ASSERT_TRUE(process_.waitForStarted(10000));
+    }
+    // The boxes it showed, one line each ("box", title, text with "|" for line breaks), up
+    // to and with "ended" or "running" and the number of events it reads.
+    QStringList lines() {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            while (process_.canReadLine()) {
+                lines_ << QString::fromUtf8(process_.readLine()).chopped(1);
+                if (lines_.last() == "ended" || lines_.last().startsWith("running"))
+                    return lines_;
+            }
+            if (!process_.waitForReadyRead(1000) && process_.state() == QProcess::NotRunning)
+                break;
+        }
+        ADD_FAILURE() << "start-up neither ended nor ran: "
+                      << qPrintable(process_.readAllStandardError());
+        return lines_;
+    }
+    qint64 pid() const { return process_.processId(); }
+    void stop() {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+        process_.waitForFinished(10000);
+    }
+
+private:
+    QProcess process_;
+    QStringList lines_;
+};
