@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -263,26 +264,14 @@ void requireOwnTables(sqlite3* db) {
     }
 }
 
-// Tests an existing file on a connection that cannot change it: it never writes the log back
-// into the file nor removes it when it closes, holds the file alone so that no shared-memory
-// file is made, and is read-only where a rollback journal lies beside the file, which a
-// connection that may write would play back into it. A log this test had to make for reading
-// is removed again when the file is refused. Throws DamagedDatabase, ForeignDatabase, or the
-// reason why it cannot be used.
-void testBeforeUse(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    const QString log = path + QStringLiteral("-wal");
-    const bool hadLog = QFileInfo::exists(log);
-    // What Lanekeep cannot write it cannot keep records in; the file is not opened at all.
-    if (::access(name.constData(), W_OK) != 0 && errno != ENOENT)
-        throw AppError(ErrNum::PathFileAccess,
-                       QStringLiteral("Lanekeep keeps its records only in a file it may write."));
-    const bool journal = QFileInfo::exists(path + QStringLiteral("-journal"));
+// Tests a file on a connection that cannot change it: it never writes the log back into the
+// file nor removes it when it closes, and holds the file alone so that no shared-memory file is
+// made. Throws DamagedDatabase, ForeignDatabase, or the engine's reason.
+void testConnection(const QString& path) {
     sqlite3* db = nullptr;
-    const int flags =
-        (journal ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     try {
-        if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             throw Database::Engine::failure(db);
         sqlite3_extended_result_codes(db, 1);
         if (sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
@@ -292,11 +281,49 @@ void testBeforeUse(const QString& path) {
         requireOwnTables(db);
     } catch (const AppError&) {
         sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
+// A rollback journal left beside the file by a crash must be played back before the file can be
+// read at all, and playing it back writes the file: the test reads a copy of the two instead.
+void testCopy(const QString& path) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw AppError::pathFileAccess(scratch.path(), scratch.errorString());
+    const QString copy = scratch.filePath(QStringLiteral("tested.sqlite"));
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        if (!QFileInfo::exists(path + suffix))
+            continue;
+        QFile from(path + suffix);
+        if (!from.copy(copy + suffix))
+            throw AppError::pathFileAccess(path + suffix, from.errorString());
+    }
+    testConnection(copy);
+}
+
+// Tests an existing file before any connection that could write to it is opened. A log this
+// test had to make for reading is removed again when the file is refused.
+void testBeforeUse(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const QString log = path + QStringLiteral("-wal");
+    const bool hadLog = QFileInfo::exists(log);
+    // What Lanekeep cannot write it cannot keep records in; the file is not opened at all.
+    if (::access(name.constData(), W_OK) != 0 && errno != ENOENT)
+        throw AppError(ErrNum::PathFileAccess,
+                       QStringLiteral("Lanekeep keeps its records only in a file it may write."));
+    if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
+        testCopy(path);
+        return;
+    }
+    try {
+        testConnection(path);
+    } catch (const AppError&) {
         if (!hadLog && QFileInfo(log).size() == 0)
             QFile::remove(log);
         throw;
     }
-    sqlite3_close(db);
 }
 
 // An INSERT statement, by its first word.

@@ -42,16 +42,19 @@ bool writeAll(int fd, const char* data, qint64 size) {
 }
 
 // Writes the staged file from a source of blocks, then syncs it; on failure nothing of it stays.
+// A failure names the file the user knows, `target`, not the staged name beside it.
 template <class NextBlock>
-void writeStaged(const QString& path, NextBlock next) {
+void writeStaged(const QString& path, const QString& target, NextBlock next) {
     const QByteArray name = QFile::encodeName(path);
     ::unlink(name.constData());
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int error = errno;
         if (!QFileInfo(path).dir().exists())
-            throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"), path);
-        throw writeFailure(path, error);
+            throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"),
+                                      target);
+        // Something else standing under the staged name is named itself: it is what is in the way.
+        throw writeFailure(error == EISDIR ? path : target, error);
     }
     int error = 0;
     try {
@@ -72,17 +75,17 @@ void writeStaged(const QString& path, NextBlock next) {
     if (error == 0)
         return;
     ::unlink(name.constData());
-    throw writeFailure(path, error);
+    throw writeFailure(target, error);
 }
 
-void stageCopyTo(const QString& from, const QString& staged) {
+void stageCopyTo(const QString& from, const QString& staged, const QString& target) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
         if (!QFileInfo::exists(from))
             throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found: ") + from);
         throw AppError::pathFileAccess(from, in.errorString());
     }
-    writeStaged(staged, [&](QByteArray& block) {
+    writeStaged(staged, target, [&](QByteArray& block) {
         block = in.read(1 << 20);
         if (block.isEmpty() && in.error() != QFileDevice::NoError)
             throw AppError::pathFileAccess(from, in.errorString());
@@ -115,7 +118,7 @@ void FileReplacement::stageCopy(const QString& from, const QString& name, Mode m
     if (!QFileInfo(target).dir().exists())
         throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found: ") + target);
     const QString staged = stagedPath(target);
-    stageCopyTo(from, staged);
+    stageCopyTo(from, staged, target);
     staged_.push_back({staged, target, mode});
 }
 
@@ -123,7 +126,7 @@ void FileReplacement::stageBytes(const QByteArray& bytes, const QString& name, M
     const QString target = mode == Mode::Replace ? linkedFile(name) : name;
     const QString staged = stagedPath(target);
     bool given = false;
-    writeStaged(staged, [&](QByteArray& block) {
+    writeStaged(staged, target, [&](QByteArray& block) {
         if (given)
             return false;
         block = bytes;

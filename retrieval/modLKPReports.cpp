@@ -1,19 +1,15 @@
 #include "retrieval/modLKPReports.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
 #include <exception>
 
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
+#include "platform/FileReplacement.h"
 #include "platform/Regional.h"
 #include "retrieval/modLKPReportsInternal.h"
 #include "shell/LKP_Globals.h"
@@ -237,68 +233,6 @@ bool Write_Header(const QString& ReportType, const QString& TypeFilter, const QD
     });
 }
 
-namespace {
-
-// Copies a file so that the copy replaces the one at `to` only once it is whole and on the disk:
-// written beside it, synced, renamed over it, and the folder synced. A copy that fails (a full
-// disk, say) leaves the old one, never a cut one for the handheld to take, and nothing beside it.
-void copyWhole(const QString& from, const QString& to) {
-    const QByteArray target = QFile::encodeName(to);
-    QByteArray part = target + ".XXXXXX";
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        throw AppError::pathFileAccess(from, QString::fromLocal8Bit(std::strerror(errno)));
-    const int out = ::mkostemp(part.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        throw AppError::pathFileAccess(to, QString::fromLocal8Bit(std::strerror(error)));
-    }
-    auto fail = [&](const QString& path, int error) {
-        ::close(in);
-        ::close(out);
-        ::unlink(part.constData());
-        throw AppError::pathFileAccess(path, QString::fromLocal8Bit(std::strerror(error)));
-    };
-    char block[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(in, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail(from, errno);
-        if (n == 0)
-            break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, block + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                fail(to, errno);
-            done += w;
-        }
-    }
-    // Made with the rights a new file gets, as the old copy was.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(out, 0666 & ~mask) != 0 || ::fsync(out) != 0)
-        fail(to, errno);
-    ::close(in);
-    if (::close(out) != 0 || ::rename(part.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(part.constData());
-        throw AppError::pathFileAccess(to, QString::fromLocal8Bit(std::strerror(error)));
-    }
-    const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-}
-
-}  // namespace
-
 void Copy_Report_To_PDA(const QString& FileName) {
     if (lkp.HHType.isEmpty() || lkp.HHSyncDir.isEmpty()) {
         bool found = false;
@@ -322,5 +256,6 @@ void Copy_Report_To_PDA(const QString& FileName) {
     const QFileInfo target(destination);
     if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath())
         return;
-    copyWhole(source.absoluteFilePath(), destination);
+    // The handheld never takes a cut copy: the old one stays until the new one is whole.
+    copyFileReplacing(source.absoluteFilePath(), destination);
 }
