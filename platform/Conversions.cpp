@@ -24,9 +24,8 @@ constexpr double ExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-}  // namespace
-
-double val(QStringView text) {
+// The leading number, or an infinity of its sign for a number past a double's range.
+double leadingNumber(QStringView text) {
     // The characters of the number, gathered without the blanks between them.
     QVarLengthArray<char, 64> number;
     bool seenPoint = false;
@@ -89,7 +88,23 @@ double val(QStringView text) {
     }
     bool ok = false;
     const double v = QString::fromLatin1(number.constData(), number.size()).toDouble(&ok);
+    if (std::isinf(v))
+        return v;
+    // A number too small for a double (1e-400) is 0, as the full conversion rounds it.
     return ok ? v : 0.0;
+}
+
+}  // namespace
+
+double val(QStringView text) {
+    const double v = leadingNumber(text);
+    if (std::isinf(v))
+        throw AppError::overflow();
+    return v;
+}
+
+double valOrInfinity(QStringView text) {
+    return leadingNumber(text);
 }
 
 double roundHalfEven(double value) {

@@ -9,8 +9,12 @@
 namespace Conv {
 
 // The leading number of a text: blanks are skipped, reading stops at the first character that
-// cannot continue a number ("180.5x" gives 180.5; letters give 0).
+// cannot continue a number ("180.5x" gives 180.5; letters give 0). A number past a double's
+// range (1e400, 400 digits) raises the overflow error (6); one too small for it reads as 0.
 double val(QStringView text);
+// As val, for a value a range check follows: a number past a double's range reads as an
+// infinity of its sign, which every range refuses, instead of raising the overflow error.
+double valOrInfinity(QStringView text);
 
 // Whole numbers, halves rounded to even; past the range the overflow error (6) is raised.
 qint16 toInteger(double value);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/AppError.h"
+#include "platform/CaseFolding.h"
 #include "platform/Conversions.h"
 #include "platform/DataFolder.h"
 #include "platform/DatabaseEngine.h"
@@ -251,6 +252,7 @@ void open(const QString& path) {
         readTableInfo();
         guardKeys(db);
         addFunctions(db);
+        CaseFolding::addFunctions(db);
     } catch (const AppError&) {
         close();
         throw;

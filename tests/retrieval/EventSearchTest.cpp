@@ -140,9 +140,10 @@ TEST_F(EventSearchTest, ValuesAreBoundAsTextNumberDateAndPatternNeverWrittenInto
     criterion(f, 3, "Series Average", "is greater than", "180.5x");
     f->cmdSearch->click();
     EXPECT_EQ(list.query,
-              "SELECT tblEventInfo.* FROM tblEventInfo WHERE fldEventName LIKE ? ESCAPE '\\' AND "
-              "fldEventType = ? OR fldDateBowled >= ? AND fldSeriesAvg > ? ORDER BY fldEventName");
-    EXPECT_EQ(list.params, (QVariantList{"%Mix%", "LEAGUE", QDate(2006, 3, 1), 180.5}));
+              "SELECT tblEventInfo.* FROM tblEventInfo WHERE lk_contains(fldEventName, ?) AND "
+              "lk_fold(fldEventType) = lk_fold(?) OR fldDateBowled >= ? AND fldSeriesAvg > ? "
+              "ORDER BY fldEventName");
+    EXPECT_EQ(list.params, (QVariantList{"Mix", "LEAGUE", QDate(2006, 3, 1), 180.5}));
     // The events come ordered by the first row's field.
     EXPECT_EQ(found(), (QStringList{"Mixer League", "Spring Open", "Tuesday Mixed"}));
 }
@@ -157,8 +158,8 @@ TEST_F(EventSearchTest, OrThenAndIsReadWithoutParenthesesSoAndBindsFirst) {
     criterion(f, 2, "Series Average", "is greater than", "190");
     f->cmdSearch->click();
     EXPECT_EQ(list.query,
-              "SELECT tblEventInfo.* FROM tblEventInfo WHERE fldCenterName = ? OR fldEventType = ? "
-              "AND fldSeriesAvg > ? ORDER BY fldCenterName");
+              "SELECT tblEventInfo.* FROM tblEventInfo WHERE lk_fold(fldCenterName) = lk_fold(?) "
+              "OR lk_fold(fldEventType) = lk_fold(?) AND fldSeriesAvg > ? ORDER BY fldCenterName");
     // O'Neil Lanes, or a practice above 190 (there is none); grouped from the left it would be
     // Spring Open alone.
     EXPECT_EQ(sorted(found()), (QStringList{"Spring Open", "Tuesday Mixed"}));

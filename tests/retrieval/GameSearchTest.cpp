@@ -78,9 +78,10 @@ TEST_F(GameSearchTest, LanePairsAreTakenAsTextAndFoundOrFindNothing) {
             EXPECT_EQ(list.loads, 0);
             EXPECT_EQ(f->intCritCount, 0);
         } else {
-            EXPECT_EQ(list.query,
-                      "SELECT tblGameInfo.* FROM tblGameInfo WHERE fldLanePair = ? ORDER BY "
-                      "fldLanePair");
+            EXPECT_EQ(
+                list.query,
+                "SELECT tblGameInfo.* FROM tblGameInfo WHERE lk_fold(fldLanePair) = lk_fold(?) "
+                "ORDER BY fldLanePair");
             QStringList got = scores();
             got.sort();
             EXPECT_EQ(got, c.scores);
@@ -140,8 +141,8 @@ TEST_F(GameSearchTest, TwoRowsJoinedAndClosingRowOneClearsTheJoin) {
     criterion(f, 1, "Game Score", "is greater than", "240");
     f->cmdSearch->click();
     EXPECT_EQ(list.query,
-              "SELECT tblGameInfo.* FROM tblGameInfo WHERE fldLanePair = ? OR fldGameScore > ? "
-              "ORDER BY fldLanePair");
+              "SELECT tblGameInfo.* FROM tblGameInfo WHERE lk_fold(fldLanePair) = lk_fold(?) OR "
+              "fldGameScore > ? ORDER BY fldLanePair");
     QStringList got = scores();
     got.sort();
     EXPECT_EQ(got, (QStringList{"178", "203", "245"}));
@@ -156,7 +157,8 @@ TEST_F(GameSearchTest, TwoRowsJoinedAndClosingRowOneClearsTheJoin) {
     EXPECT_EQ(f->strSrchFld[1], "");
     f->cmdSearch->click();
     EXPECT_EQ(list.query,
-              "SELECT tblGameInfo.* FROM tblGameInfo WHERE fldLanePair = ? ORDER BY fldLanePair");
+              "SELECT tblGameInfo.* FROM tblGameInfo WHERE lk_fold(fldLanePair) = lk_fold(?) "
+              "ORDER BY fldLanePair");
     EXPECT_EQ(list.loads, 2);
 }
 

@@ -52,20 +52,21 @@ TEST_F(ReportWriterTest, EventQueryConditionsOpenWithWhereThenAnd) {
          {},
          {},
          "Seniors' Cup",
-         "SELECT * FROM tblEventInfo WHERE fldEventName = ?",
+         "SELECT * FROM tblEventInfo WHERE lk_fold(fldEventName) = lk_fold(?)",
          {"Seniors' Cup"}},
         {"All Events",
          from,
          to,
          "Cup",
          "SELECT * FROM tblEventInfo WHERE fldDateBowled >= ? AND fldDateBowled <= ? AND "
-         "fldEventName = ?",
+         "lk_fold(fldEventName) = lk_fold(?)",
          {from, to, "Cup"}},
         {"Practice",
          {},
          {},
          "Cup",
-         "SELECT * FROM tblEventInfo WHERE fldEventType = ? AND fldEventName = ?",
+         "SELECT * FROM tblEventInfo WHERE fldEventType = ? AND lk_fold(fldEventName) = "
+         "lk_fold(?)",
          {"Practice", "Cup"}},
     };
     for (const Case& c : cases) {
