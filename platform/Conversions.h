@@ -21,7 +21,8 @@ qint16 toInteger(double value);
 qint32 toLong(double value);
 double roundHalfEven(double value);
 
-// A whole number from a stored or typed value: Null raises 94, text must be a number (13).
+// A whole number from a stored or typed value: Null raises 94, text must be a number (13), one
+// past a double's range raises the overflow error (6).
 qint16 toInteger(const QVariant& value);
 qint32 toLong(const QVariant& value);
 double toDouble(const QVariant& value);

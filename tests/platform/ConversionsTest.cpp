@@ -85,6 +85,13 @@ TEST(ConvToInteger, RefusesNullAndTextThatIsNoNumber) {
     EXPECT_EQ(errorNumberOf([] { Conv::toInteger(QVariant(QString())); }), ErrNum::TypeMismatch);
     EXPECT_EQ(errorNumberOf([] { Conv::toInteger(QVariant(QStringLiteral("40000"))); }),
               ErrNum::Overflow);
+    // A number past a double's range is a number all the same: an overflow, not a mismatch.
+    for (const QString& text :
+         {QStringLiteral("1e400"), QStringLiteral(" -1e309 "), QString(400, u'9')}) {
+        EXPECT_EQ(errorNumberOf([&] { Conv::toDouble(QVariant(text)); }), ErrNum::Overflow);
+        EXPECT_EQ(errorNumberOf([&] { Conv::toLong(QVariant(text)); }), ErrNum::Overflow);
+    }
+    EXPECT_EQ(Conv::toDouble(QVariant(QStringLiteral("1e-400"))), 0.0);
 }
 
 TEST(ConvFormatFixed, HalvesGoAwayFromZero) {
