@@ -41,7 +41,8 @@ qint32 recordCount(QStringView line);
 // The same, the overflow error naming the file and the line.
 qint32 recordCount(QStringView line, const char* file, int lineNumber);
 
-// The number rule: the leading number of the text ("12abc" 12, "abc" 0, "" 0).
+// The number rule: the leading number of the text ("12abc" 12, "abc" 0, "" 0); past a
+// double's range it raises the overflow error.
 double number(QStringView raw);
 // A 16-bit column's value: the number rounded half to even; raises the overflow error when it
 // does not fit.

@@ -56,6 +56,16 @@ void foldFunction(sqlite3_context* context, int count, sqlite3_value** values) {
     sqlite3_result_text(context, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+// The part searched for is one bound value for the whole statement: it is folded once and kept
+// with the statement while the value stays the same; nothing when the engine keeps nothing.
+const QString* foldedPart(sqlite3_context* context, std::string_view part) {
+    if (const auto* kept = static_cast<const QString*>(sqlite3_get_auxdata(context, 1)))
+        return kept;
+    sqlite3_set_auxdata(context, 1, new QString(CaseFolding::folded(fromUtf8(part))),
+                        [](void* p) { delete static_cast<QString*>(p); });
+    return static_cast<const QString*>(sqlite3_get_auxdata(context, 1));
+}
+
 void containsFunction(sqlite3_context* context, int count, sqlite3_value** values) {
     if (anyNull(count, values)) {
         sqlite3_result_null(context);
@@ -68,6 +78,8 @@ void containsFunction(sqlite3_context* context, int count, sqlite3_value** value
         found = false;  // each ASCII letter of a folded text comes from a byte or more of it
     else if (isAscii(text) && isAscii(part))
         found = lowerAscii(text).find(lowerAscii(part)) != std::string::npos;
+    else if (const QString* kept = foldedPart(context, part))
+        found = CaseFolding::folded(fromUtf8(text)).contains(*kept);
     else
         found = CaseFolding::contains(fromUtf8(text), fromUtf8(part));
     sqlite3_result_int(context, found ? 1 : 0);
