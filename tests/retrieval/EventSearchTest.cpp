@@ -185,6 +185,18 @@ TEST_F(EventSearchTest, TextsAreComparedWithoutLetterCaseBeyondAsciiToo) {
 // pattern is built, so no limit of the engine's is reached.
 TEST_F(EventSearchTest, TheLongestValuesTheBoxTakesAreSearchedForWithoutAnEngineLimit) {
     addEvents();
+    {
+        // Before any name holds them, 25,000 percent signs find nothing, and say so.
+        frmSearchEvents* f = open();
+        criterion(f, 0, "Event Name", "contains", QString(25000, u'%'));
+        dialogs_->expectBox("Lanekeep - Event Search", MsgAnswer::OK,
+                            "No rows returned.\nReturning to search screen.");
+        f->cmdSearch->click();
+        EXPECT_EQ(list.loads, 0);
+        EXPECT_EQ(dialogs_->titles(), QStringList{"Lanekeep - Event Search"});
+        Screens::unloadAll();
+        processEvents();
+    }
     const QString longest(32767, u'%');
     const qint32 key =
         addEvent(QStringLiteral("Percent ") + longest.left(32759), QDate(2006, 7, 1));
