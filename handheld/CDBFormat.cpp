@@ -137,6 +137,9 @@ RecordHeadOf<Text> readRecordHead(QStringView line, const char* file, int lineNu
         throw AppError(5, lineName(file, lineNumber) +
                               QStringLiteral(": the line is too short to hold a record id and "
                                              "attribute"));
+    if (const qsizetype nul = line.indexOf(QChar(u'\0')); nul >= 0)
+        throw AppError(5, lineName(file, lineNumber) +
+                              QStringLiteral(": character %1 is a NUL character").arg(nul + 1));
     return {kept<Text>(line.left(10)), kept<Text>(line.mid(11, 6))};
 }
 template RecordHead readRecordHead<QString>(QStringView, const char*, int);
@@ -188,6 +191,17 @@ qint16 FieldScanner::integer() {
     }
 }
 
+double FieldScanner::real() {
+    const QStringView raw = numberView();
+    try {
+        return CDB::number(raw);
+    } catch (const AppError& e) {
+        throw pastRange(e, lineName(file_, lineNumber_),
+                        QStringLiteral("field ") + QString::number(field_), raw,
+                        "-1.79769313486232E+308 to 1.79769313486232E+308");
+    }
+}
+
 QStringView FieldScanner::textView() {
     return next(QLatin1Char('"'), false);
 }
@@ -229,7 +243,7 @@ void readEventRest(FieldScanner& scan, Event& event) {
     event.centerLoc = scan.text();
     event.comment = scan.text();
     event.numGames = scan.integer();
-    event.average = number(scan.numberView());
+    event.average = scan.real();
     event.total = scan.integer();
 }
 

@@ -41,7 +41,8 @@ qint32 recordCount(QStringView line);
 // The same, the overflow error naming the file and the line.
 qint32 recordCount(QStringView line, const char* file, int lineNumber);
 
-// The number rule: the leading number of the text ("12abc" 12, "abc" 0, "" 0).
+// The number rule: the leading number of the text ("12abc" 12, "abc" 0, "" 0); past a
+// double's range it raises the overflow error.
 double number(QStringView raw);
 // A 16-bit column's value: the number rounded half to even; raises the overflow error when it
 // does not fit.
@@ -61,7 +62,9 @@ using RecordHeadView = RecordHeadOf<QStringView>;
 // Where a line stands, as error messages name it: "Line 4 of tblEvent.cdb".
 QString lineName(const char* file, int lineNumber);
 // Raises an error naming the file and line when the line is too short to hold a record id and
-// an attribute. The views of a RecordHeadView are valid while the line is.
+// an attribute, or when it holds a NUL character anywhere: a NUL would end the text where the
+// engine and other programs compare it, so such a file is refused, not stored. The views of a
+// RecordHeadView are valid while the line is.
 template <class Text = QString>
 RecordHeadOf<Text> readRecordHead(QStringView line, const char* file, int lineNumber);
 
@@ -76,6 +79,9 @@ public:
     QString number() { return numberView().toString(); }
     // A number field for a 16-bit column; its overflow error names the file, line and field.
     qint16 integer();
+    // A number field kept as a double; a number past a double's range raises the overflow
+    // error naming the file, line and field.
+    double real();
     QStringView textView();
     QString text() { return textView().toString(); }
     int fieldsRead() const { return field_; }

@@ -35,11 +35,17 @@ QString shown(const QVariant& value) {
     return value.toString();
 }
 
+// The rows whose record id is the same but for letter case. The index finds those NOCASE
+// calls equal, each of which folds the same; a scan for the others runs only for an id that
+// another text beyond NOCASE may fold to (one holding a letter beyond ASCII, or a k or an s).
+const QString DuplicateEvents = QStringLiteral(
+    "SELECT fldEventName, fldDateBowled FROM tblEventInfo WHERE fldHHRecordID = ?1 "
+    "UNION ALL SELECT fldEventName, fldDateBowled FROM tblEventInfo WHERE lk_folds_wider(?1) "
+    "AND fldHHRecordID <> ?1 AND lk_fold(fldHHRecordID) = lk_fold(?1)");
+
 // True when the record may be added: its record id is new, or the user wants it all the same.
 bool addDuplicate(const QString& recordId, const CDB::Event& event) {
-    Recordset found(QStringLiteral("SELECT fldEventName, fldDateBowled FROM tblEventInfo "
-                                   "WHERE fldHHRecordID = ?"),
-                    {recordId});
+    Recordset found(DuplicateEvents, {recordId});
     if (found.recordCount() == 0)
         return true;
     QStringList lines{QStringLiteral("Duplicate Event(s) Found:")};

@@ -1,6 +1,7 @@
 #include "platform/Conversions.h"
 
 #include <QVarLengthArray>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -24,9 +25,18 @@ constexpr double ExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-}  // namespace
+// A number text whose value is nearer 0 than any double (1e-400): it reads as 0. Called only
+// for a text that did not read as a number and is not past a double's range.
+bool isTooSmallForADouble(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    const char* last = bytes.constData() + bytes.size();
+    double v = 0;
+    const auto [end, error] = std::from_chars(bytes.constData(), last, v);
+    return error == std::errc::result_out_of_range && end == last;
+}
 
-double val(QStringView text) {
+// The leading number, or an infinity of its sign for a number past a double's range.
+double leadingNumber(QStringView text) {
     // The characters of the number, gathered without the blanks between them.
     QVarLengthArray<char, 64> number;
     bool seenPoint = false;
@@ -89,7 +99,23 @@ double val(QStringView text) {
     }
     bool ok = false;
     const double v = QString::fromLatin1(number.constData(), number.size()).toDouble(&ok);
+    if (std::isinf(v))
+        return v;
+    // A number too small for a double (1e-400) is 0, as the full conversion rounds it.
     return ok ? v : 0.0;
+}
+
+}  // namespace
+
+double val(QStringView text) {
+    const double v = leadingNumber(text);
+    if (std::isinf(v))
+        throw AppError::overflow();
+    return v;
+}
+
+double valOrInfinity(QStringView text) {
+    return leadingNumber(text);
 }
 
 double roundHalfEven(double value) {
@@ -116,7 +142,9 @@ double toDouble(const QVariant& value) {
     if (value.typeId() == QMetaType::QString) {
         bool ok = false;
         double v = value.toString().trimmed().toDouble(&ok);
-        if (!ok)
+        if (!ok && std::isinf(v))
+            throw AppError::overflow();  // a number, past a double's range
+        if (!ok && !isTooSmallForADouble(value.toString().trimmed()))
             throw AppError::typeMismatch();
         return v;
     }

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/AppError.h"
+#include "platform/CaseFolding.h"
 #include "platform/Conversions.h"
 #include "platform/DataFolder.h"
 #include "platform/DatabaseEngine.h"
@@ -387,6 +388,7 @@ void open(const QString& path) {
         readTableInfo();
         guardKeys(db);
         addFunctions(db);
+        CaseFolding::addFunctions(db);
     } catch (const AppError&) {
         close();
         throw;

@@ -120,11 +120,11 @@ void EventRecord::Check_Incomplete_Event() {
 }
 
 std::optional<QString> EventRecord::Find_Center_Location(const QString& centerName) {
-    // The name is a bound value, so any apostrophe in it is just a letter; the field compares
-    // without letter case.
-    Recordset rs(
-        QStringLiteral("SELECT DISTINCT fldCenterLoc FROM tblEventInfo WHERE fldCenterName = ?"),
-        {centerName});
+    // The name is a bound value, so any apostrophe in it is just a letter; letter case is
+    // ignored beyond A-Z too.
+    Recordset rs(QStringLiteral("SELECT DISTINCT fldCenterLoc FROM tblEventInfo "
+                                "WHERE lk_fold(fldCenterName) = lk_fold(?)"),
+                 {centerName});
     if (rs.recordCount() == 0)
         return std::nullopt;
     return textOf(rs.field(QStringLiteral("fldCenterLoc")));

@@ -138,7 +138,7 @@ void GameRecord::Get_Frame_Lanes() {
 }
 
 bool GameRecord::Calc_Lane_Pair(const QString& startLane) {
-    const double n = Conv::roundHalfEven(Conv::val(startLane));
+    const double n = Conv::roundHalfEven(Conv::valOrInfinity(startLane));
     if (!(n >= 1.0 && n <= HighestStartLane))
         return false;
     StartLane = qint16(n);
@@ -154,7 +154,7 @@ bool GameRecord::Calc_Lane_Pair(const QString& startLane) {
 }
 
 std::optional<qint16> GameRecord::Read_Score(const QString& text) {
-    const double n = Conv::roundHalfEven(Conv::val(text));
+    const double n = Conv::roundHalfEven(Conv::valOrInfinity(text));
     if (!(n >= -32768.0 && n <= 32767.0))
         return std::nullopt;
     return qint16(n);

@@ -258,7 +258,7 @@ bool frmEvent::Update_Event() {
 bool frmEvent::Check_Num_Games() {
     txtNumGames->setText(Check_Null(txtNumGames->text(), true).toString());
     const QString text = txtNumGames->text();
-    const double value = Conv::val(text);
+    const double value = Conv::valOrInfinity(text);
     const double games = Conv::roundHalfEven(value);
     if (text.isEmpty() || value < 1.0 || games > 32767.0) {
         msgBox(QStringLiteral("Number of games must be greater than 0. Please re-enter."),

@@ -383,7 +383,7 @@ void frmFrame::mnuAbout_Click() {
 // ---- Text boxes -----------------------------------------------------------------------------
 
 void frmFrame::txtLaneNum_LostFocus() {
-    const double lane = Conv::val(txtLaneNum->text());
+    const double lane = Conv::valOrInfinity(txtLaneNum->text());
     if (lane != LeftLane && lane != RightLane) {
         msgBox(QStringLiteral("Invalid lane number.\nPlease enter either %1 or %2.")
                    .arg(LeftLane)

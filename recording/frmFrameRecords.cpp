@@ -90,7 +90,7 @@ void frmFrame::Save_Frame() {
     row.frameNum = FrameNum;
     row.gameNum = lkp.CurrentGameNum;
     row.sessionNum = lkp.CurrentSessionNum;
-    row.laneBowled = Conv::val(Check_Null(txtLaneNum->text(), false).toString());
+    row.laneBowled = Conv::valOrInfinity(Check_Null(txtLaneNum->text(), false).toString());
     row.ballUsed = Check_Null(txtBallUsed->text(), false).toString();
     row.footPos = Check_Null(txtFootPos->text(), false).toString();
     row.laneTgt = Check_Null(txtLaneTgt->text(), false).toString();

@@ -5,12 +5,17 @@
 namespace EventStatsRecord {
 
 void Select_Event_Names(DataControl& adoLKPEvent, const QString& eventType) {
-    const QString names = QStringLiteral("SELECT DISTINCT fldEventName FROM tblEventInfo ");
+    // Names that differ only in letter case, beyond A-Z too, are one name: the filter finds
+    // them all by either.
+    const QString names =
+        QStringLiteral("SELECT MIN(fldEventName) AS fldEventName FROM tblEventInfo ");
+    const QString distinct =
+        QStringLiteral("GROUP BY lk_fold(fldEventName) ORDER BY fldEventName COLLATE NOCASE");
     if (eventType == QLatin1String(AllEvents))
-        adoLKPEvent.setRecordSource(names + QStringLiteral("ORDER BY fldEventName"));
+        adoLKPEvent.setRecordSource(names + distinct);
     else
-        adoLKPEvent.setRecordSource(
-            names + QStringLiteral("WHERE fldEventType = ? ORDER BY fldEventName"), {eventType});
+        adoLKPEvent.setRecordSource(names + QStringLiteral("WHERE fldEventType = ? ") + distinct,
+                                    {eventType});
     adoLKPEvent.refresh();
 }
 

@@ -10,7 +10,8 @@ namespace EventStatsRecord {
 // The option text that selects events of every type.
 inline constexpr const char* AllEvents = "All Events";
 
-// Points the data control at the distinct names of the events of `eventType` (an option text:
+// Points the data control at the distinct names of the events of `eventType`, names that differ
+// only in letter case counted once (an option text:
 // "All Events", "League", "Practice" or "Tournament"; stored types match without regard to
 // letter case), ordered by name, and refreshes it. Raises AppError when the query fails.
 void Select_Event_Names(DataControl& adoLKPEvent, const QString& eventType);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/AppError.h"
 #include "platform/Conversions.h"
 #include "platform/Regional.h"
 
@@ -14,28 +15,24 @@ namespace {
 
 const QString Like = QStringLiteral("LIKE");
 
-// Percent signs and underscores of a typed text match only themselves in a LIKE pattern.
-QString escapedForLike(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            out += u'\\';
-        out += c;
-    }
-    return out;
+// A text criterion ignores letter case beyond A-Z and needs no pattern: "contains" is a
+// substring test of the folded texts, so a value of any length or of any characters is searched
+// for as typed. A value taken for "contains" is found anywhere in the field; compared with "is"
+// later, it is compared as it was taken, with "%" before and after it.
+QString textCondition(const QString& field, const QString& op, const SearchValue& v) {
+    if (op == Like && v.anywhere)
+        return QStringLiteral("lk_contains(%1, ?)").arg(field);
+    // "is", and "contains" over a value taken for "is", which holds no pattern.
+    if (op == Like || op == QLatin1String("="))
+        return QStringLiteral("lk_fold(%1) = lk_fold(?)").arg(field);
+    return field + QLatin1Char(' ') + op + QStringLiteral(" ?");
 }
 
-QVariant boundValue(const SearchValue& v, bool like) {
-    if (v.value.typeId() != QMetaType::QString)
-        return v.value;
+QVariant boundText(const SearchValue& v, const QString& op) {
     const QString text = v.value.toString();
-    if (like) {
-        const QString pattern = escapedForLike(text);
-        return v.anywhere ? QStringLiteral("%") + pattern + QStringLiteral("%") : pattern;
-    }
-    // A value taken for "contains" and then compared with "is" is compared as it was taken.
-    return v.anywhere ? QStringLiteral("%") + text + QStringLiteral("%") : text;
+    if (v.anywhere && op != Like)
+        return QStringLiteral("%") + text + QStringLiteral("%");
+    return text;
 }
 
 }  // namespace
@@ -129,6 +126,13 @@ SearchKind kindOf(const QVector<SearchField>& fields, const QString& field) {
     return SearchKind::Text;
 }
 
+QString captionOf(const QVector<SearchField>& fields, const QString& field) {
+    for (const SearchField& f : fields)
+        if (f.field == field)
+            return f.caption;
+    return QString();
+}
+
 std::optional<SearchValue> takeValue(SearchKind kind, const QString& sqlOp, const QString& text) {
     switch (kind) {
         case SearchKind::EventType: {
@@ -139,7 +143,11 @@ std::optional<SearchValue> takeValue(SearchKind kind, const QString& sqlOp, cons
             return SearchValue{word};
         }
         case SearchKind::Number:
-            return SearchValue{Conv::val(text)};
+            try {
+                return SearchValue{Conv::val(text)};
+            } catch (const AppError&) {
+                return std::nullopt;  // past the range of a number
+            }
         case SearchKind::Date: {
             const auto date = Regional::parseDate(text);
             if (!date)
@@ -164,11 +172,13 @@ SearchQuery buildQuery(const QString& table, const QStringList& fields, const QS
     const int rows = int(std::min({fields.size(), ops.size(), values.size()}));
     for (int i = 0; i < critCount && i < rows; ++i) {
         if (!fields[i].isEmpty() && !ops[i].isEmpty() && !values[i].isEmpty()) {
-            const bool like = ops[i] == Like;
-            q.text += fields[i] + QLatin1Char(' ') + ops[i] + QStringLiteral(" ?");
-            if (like)
-                q.text += QStringLiteral(" ESCAPE '\\'");
-            q.params << boundValue(values[i], like);
+            if (values[i].value.typeId() == QMetaType::QString) {
+                q.text += textCondition(fields[i], ops[i], values[i]);
+                q.params << boundText(values[i], ops[i]);
+            } else {
+                q.text += fields[i] + QLatin1Char(' ') + ops[i] + QStringLiteral(" ?");
+                q.params << values[i].value;
+            }
             if (i < conjunctions.size() && !conjunctions[i].isEmpty())
                 q.text += QLatin1Char(' ') + conjunctions[i] + QLatin1Char(' ');
         }
@@ -183,8 +193,8 @@ bool Check_Lane_Pair(const QString& text) {
     const qsizetype hyphen = text.indexOf(u'-');
     if (hyphen < 0)
         return false;
-    const double left = Conv::roundHalfEven(Conv::val(text.left(hyphen)));
-    const double right = Conv::roundHalfEven(Conv::val(text.mid(hyphen + 1)));
+    const double left = Conv::roundHalfEven(Conv::valOrInfinity(text.left(hyphen)));
+    const double right = Conv::roundHalfEven(Conv::valOrInfinity(text.mid(hyphen + 1)));
     return std::fabs(std::fmod(left, 2.0)) == 1.0 && std::fmod(right, 2.0) == 0.0 &&
            right == left + 1.0;
 }

@@ -59,9 +59,12 @@ QString sqlOperator(const QString& phrase);
 
 // The kind of the field of that name among `fields`; a row without a field reads as text.
 SearchKind kindOf(const QVector<SearchField>& fields, const QString& field);
+// The caption of the field of that name among `fields`; empty for none.
+QString captionOf(const QVector<SearchField>& fields, const QString& field);
 
 // The value a box's text gives for a field of that kind under the row's SQL operator, or
-// nothing when the text is refused (an event type not in the list, no date, no lane pair).
+// nothing when the text is refused (an event type not in the list, no date, no lane pair, a
+// number past the range of a double).
 std::optional<SearchValue> takeValue(SearchKind kind, const QString& sqlOp, const QString& text);
 
 // The query over `table`: the rows 0 up to `critCount` - 1 (never past the last row) left to

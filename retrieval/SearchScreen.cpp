@@ -309,6 +309,10 @@ void SearchScreen::txtSearchVal_LostFocus(int r) {
     } else if (kind == SearchKind::Date) {
         refuseValue(r, QStringLiteral("Invalid search parameter for Date Bowled.\n"
                                       "Enter a date as mm/dd/yyyy."));
+    } else if (kind == SearchKind::Number) {
+        refuseValue(r, QStringLiteral("Invalid search parameter for %1.\nEnter a number between "
+                                      "-1.79769313486232E+308 and 1.79769313486232E+308.")
+                           .arg(SearchCriteria::captionOf(*design_.fields, strSrchFld[r])));
     } else {
         refuseValue(r, QStringLiteral("Invalid search parameter for Event Type."));
     }

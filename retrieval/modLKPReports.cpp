@@ -182,8 +182,9 @@ bool Form_SQL(const QString& ReportType, const QString& TypeFilter, qint32 Sessi
             condition(QStringLiteral("fldDateBowled >= ? AND fldDateBowled <= ?"));
             query.params << DateFrom << DateTo;
         }
+        // The name ignores letter case beyond A-Z as well ("CAFÉ OLÉ" finds "Café Olé").
         if (!EventName.isEmpty()) {
-            condition(QStringLiteral("fldEventName = ?"));
+            condition(QStringLiteral("lk_fold(fldEventName) = lk_fold(?)"));
             query.params << EventName;
         }
         RptSQL = query;

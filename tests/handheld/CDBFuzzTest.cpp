@@ -121,7 +121,7 @@ void checkLayouts(const QString& line) {
     try {
         head = CDB::readRecordHead(line, "fuzz.cdb", 1);
     } catch (const AppError&) {
-        ASSERT_LT(line.size(), 17);
+        ASSERT_TRUE(line.size() < 17 || line.contains(QChar(u'\0')));
         return;
     }
     try {

@@ -400,6 +400,71 @@ TEST_F(SyncPDATest, ANumberPastItsColumnFailsTheRunAndStoresNothing) {
         EXPECT_EQ(fileBytes(work(cdb(i))), fixture(cdb(i), QStringLiteral("overflow"))) << Names[i];
 }
 
+// A number past a double and a NUL in a text fail the run through its error path with a box
+// naming the file and the line; the export files stay as they were.
+TEST_F(SyncPDATest, ANumberPastADoubleOrANulFailsTheRunNamingTheFileAndLine) {
+    struct Case {
+        int file;  // 0 events, 1 games, 2 frames
+        QByteArray from, to;
+        bool dateBoxes;  // the third event is read before the failure
+        QString box;
+    };
+    const Case cases[] = {
+        {1, "13,7,2,201,", "13,7,2,1e400,", true,
+         "Error Number: 6\nError: Line 3 of tblGame.cdb: Overflow: field 4 (1e400) is past the "
+         "range -32,768 to 32,767\nModule: Sync PDA, ReadCDBGames."},
+        {0, "\",3,185.33,556", "\",3,1e309,556", false,
+         "Error Number: 6\nError: Line 3 of tblEvent.cdb: Overflow: field 9 (1e309) is past the "
+         "range -1.79769313486232E+308 to 1.79769313486232E+308\nModule: Sync PDA, "
+         "ReadCDBEvents."},
+        {0, "# RECCNT=5", "# RECCNT=1e400", false,
+         "Error Number: 6\nError: Line 2 of tblEvent.cdb: Overflow: the record count (1e400) is "
+         "past the range -2,147,483,648 to 2,147,483,647\nModule: Sync PDA, ReadCDBEvents."},
+        {0, "Tuesday League", QByteArray("Tuesday\0 League", 15), false,
+         "Error Number: 5\nError: Line 3 of tblEvent.cdb: character 29 is a NUL character\n"
+         "Module: Sync PDA, ReadCDBEvents."},
+        {2, "\"Good one\"", QByteArray("\"Good\0one\"", 10), true,
+         "Error Number: 5\nError: Line 3 of tblFrame.cdb: character 79 is a NUL character\n"
+         "Module: Sync PDA, ReadCDBFrames."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.section('\n', 1, 1).toStdString());
+        pocketPC();
+        QByteArray exports[3];
+        for (int i = 0; i < 3; ++i) {
+            exports[i] = fixture(cdb(i));
+            if (i == c.file) {
+                ASSERT_TRUE(exports[i].contains(c.from));
+                exports[i].replace(c.from, c.to);
+            }
+            writeBytes(work(cdb(i)), exports[i]);
+        }
+        QPointer<frmSyncPDA> screen = openScreen();
+        expectStart(true);
+        if (c.dateBoxes)
+            expectDateBoxes();
+        dialogs_->expectBox(QStringLiteral("Database Error"));
+        screen->cmdAddPDA->click();
+
+        expectErrorBox(c.box);
+        expectMainMenuAlone();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(fileBytes(work(cdb(i))), exports[i]) << Names[i];
+        // No text holding a NUL and no number past its range was stored.
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo WHERE instr(fldEventName, char(0)) > "
+                         "0 OR fldSeriesAvg > 1e300")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblFrameInfo WHERE instr(fldComment, char(0)) > 0")
+                      .toInt(),
+                  0);
+        processEvents();
+        EXPECT_TRUE(screen.isNull());
+        for (const char* table : {"tblFrameInfo", "tblGameInfo", "tblEventInfo"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+}
+
 // A table whose last key is 2,147,483,647 can take no further row: the reader that would add
 // one fails the run with the overflow error, no row gets a key past the limit or a wrapped one,
 // and the export files are left as they were for the next run.

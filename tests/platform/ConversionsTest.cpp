@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <cmath>
 #include <functional>
 #include "LanekeepTest.h"
 
@@ -25,6 +26,41 @@ TEST(ConvVal, ReadsTheLeadingNumberOfAText) {
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Conv::val(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+// Past a double's range is an overflow, not 0; too small for a double is 0; the largest double
+// and numbers just inside the range still read.
+TEST(ConvVal, OverflowsPastTheRangeOfADouble) {
+    const QString digits400 = QString(400, u'9');
+    const QString pastRange[] = {
+        QStringLiteral("1e309"),
+        QStringLiteral("1e400"),
+        QStringLiteral("-1e400"),
+        QStringLiteral("1D400"),
+        QStringLiteral(" 1 e400"),
+        QStringLiteral("1e99999999999999999999"),
+        digits400,
+        QStringLiteral("-") + digits400 + QStringLiteral(".5x"),
+        QStringLiteral("0.0000000001e319"),
+    };
+    for (const QString& text : pastRange) {
+        EXPECT_EQ(errorNumberOf([&] { Conv::val(text); }), ErrNum::Overflow) << qPrintable(text);
+        EXPECT_TRUE(std::isinf(Conv::valOrInfinity(text))) << qPrintable(text);
+        EXPECT_EQ(Conv::valOrInfinity(text) < 0, text.trimmed().startsWith(u'-'));
+    }
+    const struct {
+        const char* text;
+        double value;
+    } inRange[] = {{"1.7976931348623157e308", 1.7976931348623157e308},
+                   {"1e308", 1e308},
+                   {"1e-400", 0},
+                   {"0e99999", 0},
+                   {"1e-5x", 1e-5},
+                   {"100000000000000000000000000000", 1e29}};
+    for (const auto& c : inRange) {
+        EXPECT_DOUBLE_EQ(Conv::val(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_DOUBLE_EQ(Conv::valOrInfinity(QString::fromLatin1(c.text)), c.value) << c.text;
+    }
 }
 
 TEST(ConvToInteger, RoundsHalvesToEvenAndOverflowsPastSixteenBits) {
@@ -49,6 +85,13 @@ TEST(ConvToInteger, RefusesNullAndTextThatIsNoNumber) {
     EXPECT_EQ(errorNumberOf([] { Conv::toInteger(QVariant(QString())); }), ErrNum::TypeMismatch);
     EXPECT_EQ(errorNumberOf([] { Conv::toInteger(QVariant(QStringLiteral("40000"))); }),
               ErrNum::Overflow);
+    // A number past a double's range is a number all the same: an overflow, not a mismatch.
+    for (const QString& text :
+         {QStringLiteral("1e400"), QStringLiteral(" -1e309 "), QString(400, u'9')}) {
+        EXPECT_EQ(errorNumberOf([&] { Conv::toDouble(QVariant(text)); }), ErrNum::Overflow);
+        EXPECT_EQ(errorNumberOf([&] { Conv::toLong(QVariant(text)); }), ErrNum::Overflow);
+    }
+    EXPECT_EQ(Conv::toDouble(QVariant(QStringLiteral("1e-400"))), 0.0);
 }
 
 TEST(ConvFormatFixed, HalvesGoAwayFromZero) {

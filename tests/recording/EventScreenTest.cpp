@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMenuBar>
 
+#include "FoldingTexts.h"
 #include "LanekeepTest.h"
 #include "RecordingTestSupport.h"
 #include "platform/Regional.h"
@@ -114,6 +115,24 @@ TEST_F(EventScreenTest, LeavingTheCentreBoxLooksUpItsStoredLocation) {
     }
 }
 
+// The stored centre is found whatever the letter case of its name, beyond A-Z too.
+TEST_F(EventScreenTest, TheCentreLookUpIgnoresLetterCaseBeyondAsciiToo) {
+    for (const FoldingText& t : FoldingTexts) {
+        const qint32 key = addEvent("Earlier", QDate(2006, 1, 10));
+        sql("UPDATE tblEventInfo SET fldCenterName = ?, fldCenterLoc = ? WHERE fldSessionNum = ?",
+            {u8(t.stored), QStringLiteral("Near ") + u8(t.stored), key});
+    }
+    frmEvent* f = openEvent(EntryModes::Add);
+    for (const FoldingText& t : FoldingTexts) {
+        SCOPED_TRACE(t.sameText);
+        f->txtLoc->clear();
+        f->txtCenter->setFocus();
+        f->txtCenter->setText(u8(t.sameText));
+        f->txtCenter_LostFocus();
+        EXPECT_EQ(f->txtLoc->text(), QStringLiteral("Near ") + u8(t.stored));
+    }
+}
+
 TEST_F(EventScreenTest, BoxesAreCheckedWhenTheFocusLeavesThemAndNotWhenTheScreenCloses) {
     frmEvent* f = openEvent(EntryModes::Add);
     processEvents();  // the window becomes active
@@ -173,7 +192,9 @@ TEST_F(EventScreenTest, ASaveMovingTheFocusRunsNoCheckOfTheBoxItLeaves) {
 
 TEST_F(EventScreenTest, GamesBoxRefusesCountsBelowOneOrPastTheLargestCount) {
     frmEvent* f = openEvent(EntryModes::Add);
-    for (const char* typed : {"0", "", "abc", "0.5", "-2", "40000", "32767.5"}) {
+    const std::string digits400(400, '9');
+    for (const char* typed : {"0", "", "abc", "0.5", "-2", "40000", "32767.5", "1e309", "1e400",
+                              "-1e400", digits400.c_str()}) {
         SCOPED_TRACE(typed);
         lkp.EventNumGames = 7;
         f->txtNumGames->setText(QString::fromLatin1(typed));

@@ -103,7 +103,8 @@ TEST_F(FrameScreenTest, LeavingTheLaneTargetJumpsToTheMarksOnlyInALineScoreGame)
 TEST_F(FrameScreenTest, LaneBoxAcceptsOnlyTheGamesTwoLanes) {
     addGameOnLanes7And8("P");
     frmFrame* f = open();
-    for (const char* lane : {"", "9", "7.5", "abc"}) {
+    const std::string digits400(400, '7');
+    for (const char* lane : {"", "9", "7.5", "abc", "1e309", "-1e400", digits400.c_str()}) {
         dialogs_->expectBox("Lanekeep", MsgAnswer::OK,
                             "Invalid lane number.\nPlease enter either 7 or 8.");
         f->txtLaneNum->setFocus();

@@ -92,7 +92,8 @@ TEST_F(GameScreenTest, StartLaneGivesTheOddLaneOnTheLeft) {
 }
 
 TEST_F(GameScreenTest, RefusedStartLaneStoresNothingAndKeepsTheGame) {
-    for (const char* typed : {"", "0", "-3", "abc", "0.4", "32767", "99999"}) {
+    for (const char* typed :
+         {"", "0", "-3", "abc", "0.4", "32767", "99999", "1e309", "1e400", "-1e400"}) {
         SCOPED_TRACE(typed);
         const qint32 e = eventWithGames(3, 0);
         frmGame* f = openGame(e, EntryModes::Add);
@@ -190,12 +191,16 @@ TEST_F(GameScreenTest, ScoreThatDoesNotFitIsRefusedWithNothingStored) {
     const qint32 e = eventWithGames(3, 0);
     frmGame* f = openGame(e, EntryModes::Add);
     f->txtStartLane->setText("3");
-    f->txtGameScore->setText("40000");
-    dialogs_->expectBox("Invalid Game Score", MsgAnswer::OK, "too large");
-    f->cmdNextGame->click();
-    EXPECT_EQ(gameCount(e), 0);
-    EXPECT_EQ(f->focusWidget(), f->txtGameScore);
-    EXPECT_EQ(f->txtGameNum->text(), "1 of 3");
+    for (const QString& score : {QStringLiteral("40000"), QStringLiteral("1e309"),
+                                 QStringLiteral("1e400"), QString(400, u'9')}) {
+        SCOPED_TRACE(score.left(10).toStdString());
+        f->txtGameScore->setText(score);
+        dialogs_->expectBox("Invalid Game Score", MsgAnswer::OK, "too large");
+        f->cmdNextGame->click();
+        EXPECT_EQ(gameCount(e), 0);
+        EXPECT_EQ(f->focusWidget(), f->txtGameScore);
+        EXPECT_EQ(f->txtGameNum->text(), "1 of 3");
+    }
 }
 
 TEST_F(GameScreenTest, LaneConditionCommentAndLineScoreAreStoredAndShownAgain) {

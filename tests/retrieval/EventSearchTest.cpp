@@ -2,6 +2,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "FoldingTexts.h"
 #include "SearchTestSupport.h"
 #include "retrieval/frmSearchEvents.h"
 
@@ -128,6 +129,147 @@ TEST_F(EventSearchTest, OneCriterionFindsTheEventsItsValueMatchesAsText) {
     }
 }
 
+// Letter case is ignored beyond A-Z in the name, centre and comment, for "is" and "contains".
+TEST_F(EventSearchTest, TextsAreComparedWithoutLetterCaseBeyondAsciiToo) {
+    for (const FoldingText& t : FoldingTexts) {
+        const qint32 key = addEvent(u8(t.stored), QDate(2006, 3, 14));
+        sql("UPDATE tblEventInfo SET fldCenterName = ?, fldComment = ? WHERE fldSessionNum = ?",
+            {u8(t.stored), u8(t.stored), key});
+    }
+    struct Case {
+        const char* field;
+        const char* op;
+        const char* value;
+        QStringList names;  // found, in any order; none: "No rows returned."
+    };
+    std::vector<Case> cases = {
+        {"Event Name", "contains", "é", {"CAFÉ OLÉ", "École d'été"}},
+        {"Event Name", "contains", "É", {"CAFÉ OLÉ", "École d'été"}},
+        {"Event Name", "contains", "ÉCOLE", {"École d'été"}},
+        {"Event Name", "contains", "ẞE", {"Straße Cup"}},
+        {"Event Name", "contains", "δοσ", {"ΟΔΟΣ Bowl"}},
+        {"Event Name", "contains", "сКВ", {"Москва Open"}},
+        {"Event Name", "contains", "E\u0301 n", {"Cafe\u0301 Noir"}},
+        {"Event Name", "contains", "京 l", {"東京 Lanes"}},
+        {"Event Name", "contains", "🎳 s", {"🎳 Strike Night"}},
+        {"Event Name", "contains", "K", {"\u212A-Bowl", "🎳 Strike Night"}},
+        {"Event Name", "contains", "ǆ", {"ǄEMAL Cup"}},
+        {"Event Name", "contains", "ß", {"Straße Cup"}},
+        {"Event Name", "is", "ÉCOLE", {}},
+        {"Center Name", "contains", "OLÉ", {"CAFÉ OLÉ"}},
+        {"Comment", "contains", "москва", {"Москва Open"}},
+    };
+    for (const FoldingText& t : FoldingTexts) {
+        cases.push_back({"Event Name", "is", t.sameText, {u8(t.stored)}});
+        cases.push_back({"Center Name", "is", t.sameText, {u8(t.stored)}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.op + " " + c.value);
+        list = ListLoad{};
+        frmSearchEvents* f = open();
+        criterion(f, 0, c.field, c.op, u8(c.value));
+        if (c.names.isEmpty())
+            dialogs_->expectBox("Lanekeep - Event Search", MsgAnswer::OK,
+                                "No rows returned.\nReturning to search screen.");
+        f->cmdSearch->click();
+        if (c.names.isEmpty())
+            EXPECT_EQ(list.loads, 0);
+        else
+            EXPECT_EQ(sorted(found()), sorted(c.names));
+        Screens::unloadAll();
+        processEvents();
+    }
+}
+
+// The box takes up to 32,767 characters of anything, and any of them can be searched for: no
+// pattern is built, so no limit of the engine's is reached.
+TEST_F(EventSearchTest, TheLongestValuesTheBoxTakesAreSearchedForWithoutAnEngineLimit) {
+    addEvents();
+    {
+        // Before any name holds them, 25,000 percent signs find nothing, and say so.
+        frmSearchEvents* f = open();
+        criterion(f, 0, "Event Name", "contains", QString(25000, u'%'));
+        dialogs_->expectBox("Lanekeep - Event Search", MsgAnswer::OK,
+                            "No rows returned.\nReturning to search screen.");
+        f->cmdSearch->click();
+        EXPECT_EQ(list.loads, 0);
+        EXPECT_EQ(dialogs_->titles(), QStringList{"Lanekeep - Event Search"});
+        Screens::unloadAll();
+        processEvents();
+    }
+    const QString longest(32767, u'%');
+    const qint32 key =
+        addEvent(QStringLiteral("Percent ") + longest.left(32759), QDate(2006, 7, 1));
+    sql("UPDATE tblEventInfo SET fldComment = ? WHERE fldSessionNum = ?", {longest, key});
+    QString cjk;
+    for (int i = 0; i < 16700; ++i)
+        cjk += QChar(char16_t(0x4E00 + i % 20000));
+    struct Case {
+        const char* field;
+        const char* op;
+        QString value;
+        bool found;  // the event of the long name; otherwise "No rows returned."
+    };
+    const Case cases[] = {
+        {"Event Name", "contains", QString(25000, u'%'), true},
+        {"Comment", "contains", longest, true},
+        {"Event Name", "is", QStringLiteral("percent ") + longest.left(32759), true},
+        {"Event Name", "contains", QString(25000, u'_'), false},
+        {"Event Name", "contains", cjk, false},
+        {"Event Name", "contains", QString(32767, u'\\'), false},
+        {"Center Name", "is", QString(32767, u'x'), false},
+        {"Comment", "contains", QStringLiteral("x") + longest.left(32766), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.op + " " + std::to_string(c.value.size()));
+        list = ListLoad{};
+        frmSearchEvents* f = open();
+        criterion(f, 0, c.field, c.op, c.value);
+        ASSERT_TRUE(f->strSrchVal[0].value.toString().endsWith(c.value.right(100)));
+        if (!c.found)
+            dialogs_->expectBox("Lanekeep - Event Search", MsgAnswer::OK,
+                                "No rows returned.\nReturning to search screen.");
+        f->cmdSearch->click();
+        if (c.found)
+            EXPECT_EQ(found("fldSessionNum"), QStringList{QString::number(key)});
+        else
+            EXPECT_EQ(list.loads, 0);
+        Screens::unloadAll();
+        processEvents();
+    }
+}
+
+// A number past a double's range is refused as the box refuses an event type it cannot take:
+// a message, the box emptied and the focus back in it; the value taken before stays.
+TEST_F(EventSearchTest, ANumberPastTheRangeOfADoubleIsRefusedInEachNumberBox) {
+    const QString digits400(400, u'9');
+    for (const char* field : {"Number of Games", "Series Average", "Series Total"}) {
+        frmSearchEvents* f = open();
+        criterion(f, 0, field, "is less than", "200");
+        ASSERT_EQ(f->strSrchVal[0].value, QVariant(200.0));
+        int count = f->intCritCount;
+        for (const QString& typed :
+             {QStringLiteral("1e309"), QStringLiteral("1e400"), QStringLiteral("-1e400"), digits400,
+              QStringLiteral("-") + digits400 + QStringLiteral(".5")}) {
+            SCOPED_TRACE(std::string(field) + " " + typed.left(12).toStdString());
+            processEvents();
+            dialogs_->expectBox("Search Parameter Error", MsgAnswer::OK,
+                                QStringLiteral("Invalid search parameter for %1.\nEnter a number "
+                                               "between -1.79769313486232E+308 and "
+                                               "1.79769313486232E+308.")
+                                    .arg(QLatin1String(field)));
+            enterValue(f, f->txtSearchVal, 0, typed);
+            EXPECT_EQ(dialogs_->last().message.icon, MsgIcon::None);
+            EXPECT_EQ(f->txtSearchVal[0]->text(), "");
+            EXPECT_EQ(QApplication::focusWidget(), f->txtSearchVal[0]);
+            EXPECT_EQ(f->strSrchVal[0].value, QVariant(200.0));
+            EXPECT_EQ(f->intCritCount, ++count);
+        }
+        Screens::unloadAll();
+        processEvents();
+    }
+}
+
 TEST_F(EventSearchTest, ValuesAreBoundAsTextNumberDateAndPatternNeverWrittenIntoTheQuery) {
     addEvents();
     frmSearchEvents* f = open();
@@ -140,9 +282,10 @@ TEST_F(EventSearchTest, ValuesAreBoundAsTextNumberDateAndPatternNeverWrittenInto
     criterion(f, 3, "Series Average", "is greater than", "180.5x");
     f->cmdSearch->click();
     EXPECT_EQ(list.query,
-              "SELECT tblEventInfo.* FROM tblEventInfo WHERE fldEventName LIKE ? ESCAPE '\\' AND "
-              "fldEventType = ? OR fldDateBowled >= ? AND fldSeriesAvg > ? ORDER BY fldEventName");
-    EXPECT_EQ(list.params, (QVariantList{"%Mix%", "LEAGUE", QDate(2006, 3, 1), 180.5}));
+              "SELECT tblEventInfo.* FROM tblEventInfo WHERE lk_contains(fldEventName, ?) AND "
+              "lk_fold(fldEventType) = lk_fold(?) OR fldDateBowled >= ? AND fldSeriesAvg > ? "
+              "ORDER BY fldEventName");
+    EXPECT_EQ(list.params, (QVariantList{"Mix", "LEAGUE", QDate(2006, 3, 1), 180.5}));
     // The events come ordered by the first row's field.
     EXPECT_EQ(found(), (QStringList{"Mixer League", "Spring Open", "Tuesday Mixed"}));
 }
@@ -157,8 +300,8 @@ TEST_F(EventSearchTest, OrThenAndIsReadWithoutParenthesesSoAndBindsFirst) {
     criterion(f, 2, "Series Average", "is greater than", "190");
     f->cmdSearch->click();
     EXPECT_EQ(list.query,
-              "SELECT tblEventInfo.* FROM tblEventInfo WHERE fldCenterName = ? OR fldEventType = ? "
-              "AND fldSeriesAvg > ? ORDER BY fldCenterName");
+              "SELECT tblEventInfo.* FROM tblEventInfo WHERE lk_fold(fldCenterName) = lk_fold(?) "
+              "OR lk_fold(fldEventType) = lk_fold(?) AND fldSeriesAvg > ? ORDER BY fldCenterName");
     // O'Neil Lanes, or a practice above 190 (there is none); grouped from the left it would be
     // Spring Open alone.
     EXPECT_EQ(sorted(found()), (QStringList{"Spring Open", "Tuesday Mixed"}));

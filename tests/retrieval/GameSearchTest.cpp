@@ -15,10 +15,12 @@ TEST(CheckLanePairTest, LeftOddRightEvenAndNextToIt) {
         bool valid;
     };
     const Case cases[] = {
-        {"5-6", true},  {"11-12", true},    {"99-100", true}, {"9-10", true},  {"7-8", true},
-        {"5-6'", true}, {" 5 - 6 ", true},  {"5.4-6", true},  {"6-7", false},  {"5-7", false},
-        {"5", false},   {"8-9", false},     {"7-9", false},   {"35-4", false}, {"-", false},
-        {"0-1", false}, {"4.5-5.5", false}, {"", false},      {"a-b", false},  {"1-2-3", true},
+        {"5-6", true},      {"11-12", true},    {"99-100", true},    {"9-10", true},
+        {"7-8", true},      {"5-6'", true},     {" 5 - 6 ", true},   {"5.4-6", true},
+        {"6-7", false},     {"5-7", false},     {"5", false},        {"8-9", false},
+        {"7-9", false},     {"35-4", false},    {"-", false},        {"0-1", false},
+        {"4.5-5.5", false}, {"", false},        {"a-b", false},      {"1-2-3", true},
+        {"1e400-2", false}, {"1-1e400", false}, {"-1e400-1", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Check_Lane_Pair(QString::fromLatin1(c.text)), c.valid) << c.text;
@@ -49,6 +51,25 @@ protected:
     QStringList scores() { return fieldOf(list.query, list.params, "fldGameScore"); }
 };
 
+// A score past a double's range is refused as the event search refuses such a number.
+TEST_F(GameSearchTest, AScorePastTheRangeOfADoubleIsRefused) {
+    frmSearchGames* f = open();
+    criterion(f, 0, "Game Score", "is greater than", "200");
+    ASSERT_EQ(f->strSrchVal[0].value, QVariant(200.0));
+    for (const QString& typed :
+         {QStringLiteral("1e309"), QStringLiteral("-1e400"), QString(400, u'3')}) {
+        SCOPED_TRACE(typed.left(12).toStdString());
+        processEvents();
+        dialogs_->expectBox("Search Parameter Error", MsgAnswer::OK,
+                            "Invalid search parameter for Game Score.\nEnter a number between "
+                            "-1.79769313486232E+308 and 1.79769313486232E+308.");
+        enterValue(f, f->txtSearchVal, 0, typed);
+        EXPECT_EQ(f->txtSearchVal[0]->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), f->txtSearchVal[0]);
+        EXPECT_EQ(f->strSrchVal[0].value, QVariant(200.0));
+    }
+}
+
 TEST_F(GameSearchTest, LanePairsAreTakenAsTextAndFoundOrFindNothing) {
     addGames();
     struct Case {
@@ -78,9 +99,10 @@ TEST_F(GameSearchTest, LanePairsAreTakenAsTextAndFoundOrFindNothing) {
             EXPECT_EQ(list.loads, 0);
             EXPECT_EQ(f->intCritCount, 0);
         } else {
-            EXPECT_EQ(list.query,
-                      "SELECT tblGameInfo.* FROM tblGameInfo WHERE fldLanePair = ? ORDER BY "
-                      "fldLanePair");
+            EXPECT_EQ(
+                list.query,
+                "SELECT tblGameInfo.* FROM tblGameInfo WHERE lk_fold(fldLanePair) = lk_fold(?) "
+                "ORDER BY fldLanePair");
             QStringList got = scores();
             got.sort();
             EXPECT_EQ(got, c.scores);
@@ -140,8 +162,8 @@ TEST_F(GameSearchTest, TwoRowsJoinedAndClosingRowOneClearsTheJoin) {
     criterion(f, 1, "Game Score", "is greater than", "240");
     f->cmdSearch->click();
     EXPECT_EQ(list.query,
-              "SELECT tblGameInfo.* FROM tblGameInfo WHERE fldLanePair = ? OR fldGameScore > ? "
-              "ORDER BY fldLanePair");
+              "SELECT tblGameInfo.* FROM tblGameInfo WHERE lk_fold(fldLanePair) = lk_fold(?) OR "
+              "fldGameScore > ? ORDER BY fldLanePair");
     QStringList got = scores();
     got.sort();
     EXPECT_EQ(got, (QStringList{"178", "203", "245"}));
@@ -156,7 +178,8 @@ TEST_F(GameSearchTest, TwoRowsJoinedAndClosingRowOneClearsTheJoin) {
     EXPECT_EQ(f->strSrchFld[1], "");
     f->cmdSearch->click();
     EXPECT_EQ(list.query,
-              "SELECT tblGameInfo.* FROM tblGameInfo WHERE fldLanePair = ? ORDER BY fldLanePair");
+              "SELECT tblGameInfo.* FROM tblGameInfo WHERE lk_fold(fldLanePair) = lk_fold(?) "
+              "ORDER BY fldLanePair");
     EXPECT_EQ(list.loads, 2);
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "FoldingTexts.h"
 #include "ReportTestSupport.h"
 #include "Unprivileged.h"
 #include "shell/LKP_Globals.h"
@@ -54,20 +55,21 @@ TEST_F(ReportWriterTest, EventQueryConditionsOpenWithWhereThenAnd) {
          {},
          {},
          "Seniors' Cup",
-         "SELECT * FROM tblEventInfo WHERE fldEventName = ?",
+         "SELECT * FROM tblEventInfo WHERE lk_fold(fldEventName) = lk_fold(?)",
          {"Seniors' Cup"}},
         {"All Events",
          from,
          to,
          "Cup",
          "SELECT * FROM tblEventInfo WHERE fldDateBowled >= ? AND fldDateBowled <= ? AND "
-         "fldEventName = ?",
+         "lk_fold(fldEventName) = lk_fold(?)",
          {from, to, "Cup"}},
         {"Practice",
          {},
          {},
          "Cup",
-         "SELECT * FROM tblEventInfo WHERE fldEventType = ? AND fldEventName = ?",
+         "SELECT * FROM tblEventInfo WHERE fldEventType = ? AND lk_fold(fldEventName) = "
+         "lk_fold(?)",
          {"Practice", "Cup"}},
     };
     for (const Case& c : cases) {
@@ -91,6 +93,17 @@ TEST_F(ReportWriterTest, FiltersSelectTypesAndNamesWithoutRegardToCase) {
     // Both ends of the range count.
     EXPECT_EQ(countOf("League", QString(), QDate(2006, 3, 14), QDate(2006, 3, 21)), 2);
     EXPECT_EQ(countOf("League", "Tuesday Night", QDate(2006, 3, 15), QDate(2006, 6, 1)), 1);
+}
+
+// The name filter ignores letter case beyond A-Z as well.
+TEST_F(ReportWriterTest, TheNameFilterIgnoresLetterCaseBeyondAsciiToo) {
+    for (const FoldingText& t : FoldingTexts)
+        addEvent(u8(t.stored), QDate(2006, 3, 14));
+    for (const FoldingText& t : FoldingTexts) {
+        EXPECT_EQ(countOf("All Events", u8(t.sameText)), 1) << t.sameText;
+        EXPECT_EQ(countOf("League", u8(t.stored)), 1) << t.stored;
+    }
+    EXPECT_EQ(countOf("All Events", u8("CAFÉ")), 0);
 }
 
 TEST_F(ReportWriterTest, AReportIntoAMissingFolderWritesNothing) {

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <functional>
 
+#include "FoldingTexts.h"
 #include "LanekeepTest.h"
 #include "PointerWatch.h"
 #include "platform/DataFolder.h"
@@ -238,6 +239,28 @@ TEST_F(frmEventStatsTest, EventNameForATypeWithoutEventsSaysSoAndStaysChecked) {
     EXPECT_EQ(box.icon, MsgIcon::Information);
     EXPECT_EQ(stats_->lstEvent->count(), 0);
     EXPECT_TRUE(stats_->chkEvent->isChecked());
+}
+
+// Names that differ only in letter case, beyond A-Z too, are listed once: the filter finds them
+// all by the one name.
+TEST_F(frmEventStatsTest, NamesDifferingOnlyInLetterCaseAreListedOnce) {
+    for (const FoldingText& t : FoldingTexts) {
+        addEvent(u8(t.stored), QDate(2006, 2, 1), "PRACTICE");
+        addEvent(u8(t.sameText), QDate(2006, 2, 2), "PRACTICE");
+    }
+    stats_->optEvType[2]->click();
+    stats_->optFilter[0]->click();
+    stats_->chkEvent->click();
+    QStringList names;
+    for (int i = 0; i < stats_->lstEvent->count(); ++i)
+        names << stats_->lstEvent->item(i)->text();
+    // The practice of the sample, and one entry for each pair.
+    EXPECT_EQ(names.size(), int(std::size(FoldingTexts)) + 1) << names.join('|').toStdString();
+    EXPECT_EQ(names.removeDuplicates(), 0);
+    for (const FoldingText& t : FoldingTexts) {
+        const bool listed = names.contains(u8(t.stored)) || names.contains(u8(t.sameText));
+        EXPECT_TRUE(listed) << t.stored;
+    }
 }
 
 TEST_F(frmEventStatsTest, AnEventWithoutANameIsLeftOutOfTheListWithTheErrorBox) {
