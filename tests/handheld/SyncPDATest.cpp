@@ -450,14 +450,12 @@ TEST_F(SyncPDATest, ANumberPastADoubleOrANulFailsTheRunNamingTheFileAndLine) {
         expectMainMenuAlone();
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(fileBytes(work(cdb(i))), exports[i]) << Names[i];
-        // No text holding a NUL and no number past its range was stored.
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo WHERE instr(fldEventName, char(0)) > "
-                         "0 OR fldSeriesAvg > 1e300")
-                      .toInt(),
-                  0);
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblFrameInfo WHERE instr(fldComment, char(0)) > 0")
-                      .toInt(),
-                  0);
+        // The failed run stored nothing, not even the rows read before the bad line.
+        for (const char* table : {"tblEventInfo", "tblGameInfo", "tblFrameInfo"})
+            EXPECT_EQ(
+                scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(),
+                0)
+                << table;
         processEvents();
         EXPECT_TRUE(screen.isNull());
         for (const char* table : {"tblFrameInfo", "tblGameInfo", "tblEventInfo"})
