@@ -1,8 +1,8 @@
 // Start-up on files the program did not make, each in a process of its own: a damaged file
-// with the log of its last commits, another program's SQLite file (also one a crash left with a
-// rollback journal) and a file the user cannot write are refused with one box and left byte for
-// byte, a database a crash left with a rollback journal is used with the cut transaction undone,
-// and of copies started together exactly one runs.
+// with the log of its last commits or the rollback journal of a cut transaction, another
+// program's SQLite file (also one with such a journal) and a file the user cannot write are
+// refused with one box and left byte for byte, a sound database with such a journal is used
+// with the cut transaction undone, and of copies started together exactly one runs.
 #include <unistd.h>
 #include <QDateTime>
 #include <QDir>
@@ -107,6 +107,44 @@ TEST_F(RefusedDatabaseTest, DamagedFileWithTheLogOfItsLastCommitsIsLeftByteForBy
                           db() +
                           "-wal|which holds its last changes and belongs to it: copy, "
                           "move or remove the two only together."))
+        << qPrintable(lines[0]);
+    EXPECT_EQ(lines[1], "ended");
+    EXPECT_EQ(filesBeside(), before);
+}
+
+// A damaged database that a crash left in the middle of a transaction, with its rollback
+// journal: start-up says so once, naming the journal to be kept with the file, and ends; the
+// journal is not played back, and neither file changes.
+TEST_F(RefusedDatabaseTest, DamagedFileWithAHotJournalIsLeftWithItsJournal) {
+    addEventsWithGames(3);
+    const qint64 framesRoot =
+        scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'tblFrameInfo'"))
+            .toLongLong();
+    Database::close();
+    crashInTransaction(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO tblEventInfo (fldEventName, fldComment, fldHHRecordID) "
+        "SELECT 'Cut ' || i, hex(zeroblob(100)), 'NONE' FROM n;"));
+    ASSERT_FALSE(HasFatalFailure());
+    // A page the cut transaction never touched: playing the journal back leaves it damaged.
+    overwriteBytes(db(), (framesRoot - 1) * 1024, QByteArray(1024, '\0'));
+    const QStringList before = filesBeside();
+
+    const QStringList lines = startUp(DataFolder::path());
+
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(
+        lines[0].startsWith("box\tDatabase Damaged\tThe database file is damaged, or it "
+                            "is not a Lanekeep database:|" +
+                            db() + "|"))
+        << qPrintable(lines[0]);
+    EXPECT_TRUE(
+        lines[0].endsWith("|Lanekeep ends without changing anything in the file.|Keep a "
+                          "copy of the file as it is now before anything else is done "
+                          "with it, together with the file beside it,|" +
+                          db() +
+                          "-journal|which undoes a change that was cut short and belongs to "
+                          "it: copy, move or remove the two only together."))
         << qPrintable(lines[0]);
     EXPECT_EQ(lines[1], "ended");
     EXPECT_EQ(filesBeside(), before);
