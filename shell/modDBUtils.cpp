@@ -263,14 +263,22 @@ void showFileFault(FileTestAt when, const Database::FileCheck& file) {
         text += QStringLiteral(
             "Lanekeep goes on, but nothing entered can be stored until the "
             "file can be written.");
-    // After a crash the log beside the file holds its last changes: a copy without it loses them.
+    // After a crash the log beside the file holds its last changes, and a rollback journal the
+    // pages as they were before a change that was cut short: a copy without it loses the
+    // changes, or keeps half a change with nothing to undo it.
     const QString log = Database::path() + QStringLiteral("-wal");
-    if (damaged && QFileInfo::exists(log))
+    const QString journal = Database::path() + QStringLiteral("-journal");
+    auto keepBoth = [&text](const QString& beside, const QString& what) {
         text += QStringLiteral(
                     "\nKeep a copy of the file as it is now before anything else is done with "
-                    "it, together with the file beside it,\n%1\nwhich holds its last changes "
-                    "and belongs to it: copy, move or remove the two only together.")
-                    .arg(log);
+                    "it, together with the file beside it,\n%1\nwhich %2 and belongs to it: "
+                    "copy, move or remove the two only together.")
+                    .arg(beside, what);
+    };
+    if (damaged && QFileInfo::exists(log))
+        keepBoth(log, QStringLiteral("holds its last changes"));
+    else if (damaged && QFileInfo::exists(journal))
+        keepBoth(journal, QStringLiteral("undoes a change that was cut short"));
     else if (damaged)
         text += QStringLiteral(
             "\nKeep a copy of the file as it is now before anything else is "

@@ -1,7 +1,8 @@
 // Start-up on files the program did not make, each in a process of its own: a damaged file
-// with the log of its last commits, another program's SQLite file and a file the user cannot
-// write are refused with one box and left byte for byte, and of copies started together exactly
-// one runs.
+// with the log of its last commits or the rollback journal of a cut transaction, another
+// program's SQLite file (also one with such a journal) and a file the user cannot write are
+// refused with one box and left byte for byte, a sound database with such a journal is used
+// with the cut transaction undone, and of copies started together exactly one runs.
 #include <unistd.h>
 #include <QDateTime>
 #include <QDir>
@@ -34,6 +35,41 @@ protected:
         StartupChild child;
         child.start(folder, asNobody);
         return child.lines();
+    }
+    // Runs a script in the stock sqlite3 shell on a file. With `crash`, the script is one
+    // transaction whose changes spill into the file, and the shell is killed before it ends it:
+    // the file holds half a transaction, and the journal beside it the pages as they were.
+    static void sqliteShell(const QString& file, const QString& script, bool crash = false) {
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {file});
+        ASSERT_TRUE(shell.waitForStarted(10000)) << "the sqlite3 shell is needed";
+        if (crash) {
+            shell.write(("PRAGMA journal_mode=DELETE;\nPRAGMA cache_size=1;\nBEGIN;\n" + script +
+                         "\n.system echo spilled\n")
+                            .toUtf8());
+            QByteArray out;
+            while (!out.contains("spilled") && shell.waitForReadyRead(30000))
+                out += shell.readAllStandardOutput();
+            shell.kill();
+            shell.waitForFinished(10000);
+            ASSERT_TRUE(out.contains("spilled")) << out.constData();
+        } else {
+            shell.write(script.toUtf8());
+            shell.closeWriteChannel();
+            ASSERT_TRUE(shell.waitForFinished(30000));
+            ASSERT_EQ(shell.exitCode(), 0);
+        }
+        ASSERT_EQ(shell.readAllStandardError(), QByteArray());
+    }
+    // Crashes a transaction on the database file (see sqliteShell) and checks that it left a
+    // journal that must be played back: the file changed, the journal holds pages.
+    void crashInTransaction(const QString& script) {
+        const QByteArray committed = fileBytes(db());
+        sqliteShell(db(), script, true);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(int(fileBytes(db()).at(18)), 1);  // rollback journal
+        ASSERT_NE(fileBytes(db()), committed);
+        ASSERT_GT(QFileInfo(db() + "-journal").size(), 512);
     }
 };
 
@@ -76,6 +112,44 @@ TEST_F(RefusedDatabaseTest, DamagedFileWithTheLogOfItsLastCommitsIsLeftByteForBy
     EXPECT_EQ(filesBeside(), before);
 }
 
+// A damaged database that a crash left in the middle of a transaction, with its rollback
+// journal: start-up says so once, naming the journal to be kept with the file, and ends; the
+// journal is not played back, and neither file changes.
+TEST_F(RefusedDatabaseTest, DamagedFileWithAHotJournalIsLeftWithItsJournal) {
+    addEventsWithGames(3);
+    const qint64 framesRoot =
+        scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'tblFrameInfo'"))
+            .toLongLong();
+    Database::close();
+    crashInTransaction(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO tblEventInfo (fldEventName, fldComment, fldHHRecordID) "
+        "SELECT 'Cut ' || i, hex(zeroblob(100)), 'NONE' FROM n;"));
+    ASSERT_FALSE(HasFatalFailure());
+    // A page the cut transaction never touched: playing the journal back leaves it damaged.
+    overwriteBytes(db(), (framesRoot - 1) * 1024, QByteArray(1024, '\0'));
+    const QStringList before = filesBeside();
+
+    const QStringList lines = startUp(DataFolder::path());
+
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(
+        lines[0].startsWith("box\tDatabase Damaged\tThe database file is damaged, or it "
+                            "is not a Lanekeep database:|" +
+                            db() + "|"))
+        << qPrintable(lines[0]);
+    EXPECT_TRUE(
+        lines[0].endsWith("|Lanekeep ends without changing anything in the file.|Keep a "
+                          "copy of the file as it is now before anything else is done "
+                          "with it, together with the file beside it,|" +
+                          db() +
+                          "-journal|which undoes a change that was cut short and belongs to "
+                          "it: copy, move or remove the two only together."))
+        << qPrintable(lines[0]);
+    EXPECT_EQ(lines[1], "ended");
+    EXPECT_EQ(filesBeside(), before);
+}
+
 // Another program's SQLite file where the database goes, kept with a rollback journal or with a
 // log: one box, the program ends, and the file is as it was with nothing left beside it.
 TEST_F(RefusedDatabaseTest, AnotherProgramsFileIsNamedOnceAndLeftAsItWas) {
@@ -104,6 +178,61 @@ TEST_F(RefusedDatabaseTest, AnotherProgramsFileIsNamedOnceAndLeftAsItWas) {
                                "ended"}));
         EXPECT_EQ(filesBeside(), before);
     }
+}
+
+// Another program's file that a crash left in the middle of a transaction, with the rollback
+// journal that undoes it beside it: playing the journal back would write the file, so it is
+// refused as it lies, and both stay byte for byte.
+TEST_F(RefusedDatabaseTest, AnotherProgramsFileWithAHotJournalIsLeftWithItsJournal) {
+    Database::close();
+    QFile::remove(db());
+    sqliteShell(db(), QStringLiteral("CREATE TABLE recipes (name TEXT, steps TEXT);\n"
+                                     "INSERT INTO recipes VALUES ('Bread', 'Knead, rise, bake');"));
+    crashInTransaction(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO recipes SELECT 'Soup ' || i, hex(zeroblob(100)) FROM n;"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList before = filesBeside();
+
+    const QStringList lines = startUp(DataFolder::path());
+
+    EXPECT_EQ(lines,
+              (QStringList{"box\tDatabase File\tThe file is not a Lanekeep database:|" + db() +
+                               "|It holds no table tblEventInfo.|Lanekeep ends without "
+                               "changing anything in the file.",
+                           "ended"}));
+    EXPECT_EQ(filesBeside(), before);
+}
+
+// A Lanekeep database that a crash left in the middle of a transaction, with its rollback
+// journal: start-up goes on, and what the cut transaction wrote is undone while every row
+// committed before it is kept.
+TEST_F(RefusedDatabaseTest, DatabaseWithAHotJournalIsUsedWithTheCutTransactionUndone) {
+    addEventsWithGames(3);
+    Database::close();
+    crashInTransaction(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO tblEventInfo (fldEventName, fldComment, fldHHRecordID) "
+        "SELECT 'Cut ' || i, hex(zeroblob(100)), 'NONE' FROM n;\n"
+        "DELETE FROM tblFrameInfo;"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    StartupChild child;
+    child.start(DataFolder::path());
+    const QStringList lines = child.lines();
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines[0].startsWith("box\tDatabase Check\t")) << qPrintable(lines[0]);
+    EXPECT_EQ(lines[1], "running\t3");
+    child.stop();
+
+    EXPECT_FALSE(QFileInfo::exists(db() + "-journal"));
+    Database::open(db());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblEventInfo WHERE fldEventName "
+                                    "LIKE 'League night %'")),
+              3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblEventInfo")), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblGameInfo")), 9);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblFrameInfo")), 90);
 }
 
 // A database file the user may read but not write: one box naming it and why, the program
