@@ -20,37 +20,6 @@ const ExportFixture::Size Small{4, 3, 10};
 // Large enough to be killed in the middle of: 6,000 frames.
 const ExportFixture::Size Large{200, 3, 10};
 
-// Answers every box as a user who wants the imported records deleted on the handheld and who
-// declines every duplicate (or accepts, when asked to); notes every title.
-class AnswerAll : public DialogService {
-public:
-    explicit AnswerAll(int duplicates = MsgAnswer::No)
-        : previous_(setDialogs(this)), duplicates_(duplicates) {}
-    ~AnswerAll() override { setDialogs(previous_); }
-    int messageBox(const MessageBoxRequest& r) override {
-        titles << r.title;
-        texts << r.text;
-        if (r.buttons != MsgButtons::YesNo)
-            return MsgAnswer::OK;
-        return r.title == QLatin1String("Delete PDA Data") ? MsgAnswer::Yes : duplicates_;
-    }
-    QString inputBox(const QString&, const QString& title, const QString&) override {
-        titles << title;
-        return QStringLiteral("01/01/2005");
-    }
-    std::optional<QString> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    void showHelp(int) override {}
-    bool startEditor(const QString&) override { return true; }
-    void endProgram() override {}
-
-    QStringList titles;
-    QStringList texts;  // of the message boxes
-
-private:
-    DialogService* previous_;
-    int duplicates_;
-};
-
 // A file system of its own (tmpfs) of a few megabytes, so that a run meets a full disk where the
 // test chooses; only root can mount one.
 class SmallDisk {

@@ -29,6 +29,37 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// Answers every box as a user who wants the imported records deleted on the handheld and who
+// declines every duplicate (or accepts, when asked to); notes every title.
+class AnswerAll : public DialogService {
+public:
+    explicit AnswerAll(int duplicates = MsgAnswer::No)
+        : previous_(setDialogs(this)), duplicates_(duplicates) {}
+    ~AnswerAll() override { setDialogs(previous_); }
+    int messageBox(const MessageBoxRequest& r) override {
+        titles << r.title;
+        texts << r.text;
+        if (r.buttons != MsgButtons::YesNo)
+            return MsgAnswer::OK;
+        return r.title == QLatin1String("Delete PDA Data") ? MsgAnswer::Yes : duplicates_;
+    }
+    QString inputBox(const QString&, const QString& title, const QString&) override {
+        titles << title;
+        return QStringLiteral("01/01/2005");
+    }
+    std::optional<QString> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
+    void showHelp(int) override {}
+    bool startEditor(const QString&) override { return true; }
+    void endProgram() override {}
+
+    QStringList titles;
+    QStringList texts;  // of the message boxes
+
+private:
+    DialogService* previous_;
+    int duplicates_;
+};
+
 // A run without its screen, for the cases that need none.
 class NoScreen : public SyncScreen {
     void hideForRun() override {}

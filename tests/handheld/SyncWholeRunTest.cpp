@@ -9,32 +9,6 @@ namespace {
 // 20 events, 60 games, 600 frames.
 const ExportFixture::Size Twenty{20, 3, 10};
 
-// Yes to deleting on the handheld and to every duplicate, OK to the rest; notes every title.
-class AnswerYes : public DialogService {
-public:
-    AnswerYes() : previous_(setDialogs(this)) {}
-    ~AnswerYes() override { setDialogs(previous_); }
-    int messageBox(const MessageBoxRequest& r) override {
-        titles << r.title;
-        texts << r.text;
-        return r.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
-    }
-    QString inputBox(const QString&, const QString& title, const QString&) override {
-        titles << title;
-        return QStringLiteral("01/01/2005");
-    }
-    std::optional<QString> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    void showHelp(int) override {}
-    bool startEditor(const QString&) override { return true; }
-    void endProgram() override {}
-
-    QStringList titles;
-    QStringList texts;
-
-private:
-    DialogService* previous_;
-};
-
 class SyncWholeRunTest : public SyncTest {
 protected:
     void SetUp() override {
@@ -75,7 +49,7 @@ protected:
     }
     // A failed run: its error box last, no completion, nothing stored, the export files and the
     // archive copies as they were, no work file left.
-    void expectNothingStored(const AnswerYes& answers, const QList<QByteArray>& exports) {
+    void expectNothingStored(const AnswerAll& answers, const QList<QByteArray>& exports) {
         ASSERT_FALSE(answers.titles.isEmpty());
         EXPECT_EQ(answers.titles.last(), "Database Error");
         EXPECT_FALSE(answers.titles.contains("Sync Complete"));
@@ -96,7 +70,7 @@ protected:
     // The whole files imported next: every record once, and no question about a duplicate.
     void expectWholeFilesStoredOnce() {
         place(whole_);
-        AnswerYes answers;
+        AnswerAll answers(MsgAnswer::Yes);
         EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
             << qPrintable(answers.titles.join('|'));
         EXPECT_EQ(answers.titles.count("Duplicate Record ID"), 0);
@@ -121,7 +95,7 @@ TEST_F(SyncWholeRunTest, AFrameFileCutInsideALineStoresNothingAndTheWholeFilesTh
     const QList<QByteArray> exports{whole_[0], whole_[1], cut(whole_[2], 400, 40)};
     place(exports);
     {
-        AnswerYes answers;
+        AnswerAll answers(MsgAnswer::Yes);
         EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
         expectNothingStored(answers, exports);
     }
@@ -151,7 +125,7 @@ TEST_F(SyncWholeRunTest, AFileCutAtALineBoundaryFailsNamingTheCountsAndStoresNot
         place(exports);
         setSyncClock([] { return QDateTime(QDate(2005, 12, 22), QTime(14, 35, 27)); });
         QDir(SyncPDARun::archiveFolder()).removeRecursively();
-        AnswerYes answers;
+        AnswerAll answers(MsgAnswer::Yes);
         EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
         expectNothingStored(answers, exports);
         ASSERT_FALSE(answers.texts.isEmpty());
@@ -170,7 +144,7 @@ TEST_F(SyncWholeRunTest, MoreRecordsThanDeclaredOrDeletedOnesAreNoCut) {
     const qsizetype last = exports[0].lastIndexOf(",0x0000,");
     exports[0].replace(last, 8, ",0x0002,");
     place(exports);
-    AnswerYes answers;
+    AnswerAll answers(MsgAnswer::Yes);
     EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.titles.join('|'));
     EXPECT_EQ(stored(), "19|57|570");
 }

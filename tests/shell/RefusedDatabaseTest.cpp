@@ -31,6 +31,24 @@ protected:
         }
         return out;
     }
+    // One box saying the file is damaged, naming it and the file beside it that belongs to it
+    // (`suffix`, and `which` says what it holds), then the end.
+    void expectDamagedBoxAndEnd(const QStringList& lines, const char* suffix,
+                                const char* which) const {
+        ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(
+            lines[0].startsWith("box\tDatabase Damaged\tThe database file is damaged, or it "
+                                "is not a Lanekeep database:|" +
+                                db() + "|"))
+            << qPrintable(lines[0]);
+        EXPECT_TRUE(lines[0].endsWith(
+            "|Lanekeep ends without changing anything in the file.|Keep a copy of the file as it "
+            "is now before anything else is done with it, together with the file beside it,|" +
+            db() + QLatin1String(suffix) + "|which " + QLatin1String(which) +
+            " and belongs to it: copy, move or remove the two only together."))
+            << qPrintable(lines[0]);
+        EXPECT_EQ(lines[1], "ended");
+    }
     static QStringList startUp(const QString& folder, bool asNobody = false) {
         StartupChild child;
         child.start(folder, asNobody);
@@ -94,21 +112,7 @@ TEST_F(RefusedDatabaseTest, DamagedFileWithTheLogOfItsLastCommitsIsLeftByteForBy
 
     const QStringList lines = startUp(DataFolder::path());
 
-    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
-    EXPECT_TRUE(
-        lines[0].startsWith("box\tDatabase Damaged\tThe database file is damaged, or it "
-                            "is not a Lanekeep database:|" +
-                            db() + "|"))
-        << qPrintable(lines[0]);
-    EXPECT_TRUE(
-        lines[0].contains("|Lanekeep ends without changing anything in the file.|Keep a "
-                          "copy of the file as it is now before anything else is done "
-                          "with it, together with the file beside it,|" +
-                          db() +
-                          "-wal|which holds its last changes and belongs to it: copy, "
-                          "move or remove the two only together."))
-        << qPrintable(lines[0]);
-    EXPECT_EQ(lines[1], "ended");
+    expectDamagedBoxAndEnd(lines, "-wal", "holds its last changes");
     EXPECT_EQ(filesBeside(), before);
 }
 
@@ -132,21 +136,7 @@ TEST_F(RefusedDatabaseTest, DamagedFileWithAHotJournalIsLeftWithItsJournal) {
 
     const QStringList lines = startUp(DataFolder::path());
 
-    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
-    EXPECT_TRUE(
-        lines[0].startsWith("box\tDatabase Damaged\tThe database file is damaged, or it "
-                            "is not a Lanekeep database:|" +
-                            db() + "|"))
-        << qPrintable(lines[0]);
-    EXPECT_TRUE(
-        lines[0].endsWith("|Lanekeep ends without changing anything in the file.|Keep a "
-                          "copy of the file as it is now before anything else is done "
-                          "with it, together with the file beside it,|" +
-                          db() +
-                          "-journal|which undoes a change that was cut short and belongs to "
-                          "it: copy, move or remove the two only together."))
-        << qPrintable(lines[0]);
-    EXPECT_EQ(lines[1], "ended");
+    expectDamagedBoxAndEnd(lines, "-journal", "undoes a change that was cut short");
     EXPECT_EQ(filesBeside(), before);
 }
 
