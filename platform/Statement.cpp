@@ -11,6 +11,9 @@
 
 namespace {
 
+// Texts up to this length are within the engine's length limit, which the program never lowers.
+constexpr qsizetype TextChecked = 1'000'000;
+
 void check(sqlite3_stmt* statement, int rc) {
     if (rc != SQLITE_OK)
         throw Database::Engine::failure(sqlite3_db_handle(statement));
@@ -34,15 +37,23 @@ Statement::Statement(Statement&& other) noexcept
     other.statement_ = nullptr;
 }
 
+void Statement::readyToBind() {
+    if (sqlite3_stmt_busy(statement_))
+        sqlite3_reset(statement_);
+}
+
 void Statement::bind(int position, int value) {
+    readyToBind();
     check(statement_, sqlite3_bind_int(statement_, position, value));
 }
 
 void Statement::bind(int position, qint64 value) {
+    readyToBind();
     check(statement_, sqlite3_bind_int64(statement_, position, value));
 }
 
 void Statement::bind(int position, double value) {
+    readyToBind();
     check(statement_, sqlite3_bind_double(statement_, position, value));
 }
 
@@ -53,6 +64,12 @@ size_t Statement::slot(int position) const {
 }
 
 char* Statement::textBuffer(int position, qsizetype size) {
+    readyToBind();
+    // The engine refuses a text this long after it has let go of the value bound before, and
+    // the buffer would be gone too: refused before anything changes.
+    if (size > TextChecked &&
+        size > sqlite3_limit(sqlite3_db_handle(statement_), SQLITE_LIMIT_LENGTH, -1))
+        throw AppError(ErrNum::DatabaseFailure, QString::fromUtf8(sqlite3_errstr(SQLITE_TOOBIG)));
     const size_t index = slot(position);
     if (texts_.size() <= index)
         texts_.resize(index + 1);
@@ -89,6 +106,7 @@ void Statement::bind(int position, QStringView text) {
 }
 
 void Statement::bind(int position, NullValue) {
+    readyToBind();
     check(statement_, sqlite3_bind_null(statement_, position));
 }
 
@@ -118,6 +136,7 @@ void Statement::bindValue(int position, const QVariant& value) {
             const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
             if (bytes.isNull())
                 return bind(position, Null);
+            readyToBind();
             check(statement_, sqlite3_bind_blob64(statement_, position, bytes.constData(),
                                                   sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
             return;

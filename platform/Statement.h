@@ -28,6 +28,10 @@ public:
     struct NullValue {};
     static constexpr NullValue Null{};
 
+    // Binding a value to a statement part-way through its rows first resets it, as reset()
+    // does: the engine would refuse the value, and the rows read after it would no longer be
+    // the rows of the values bound. A value refused all the same (a position the statement
+    // lacks, a text longer than the engine stores) changes nothing bound before.
     void bind(int position, int value);
     void bind(int position, qint64 value);
     void bind(int position, double value);
@@ -84,6 +88,8 @@ public:
     qint64 changes() const;
 
 private:
+    // Resets the statement when it is part-way through its rows.
+    void readyToBind();
     size_t slot(int position) const;
     // The position's buffer, `size` bytes long.
     char* textBuffer(int position, qsizetype size);
