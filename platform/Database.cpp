@@ -42,7 +42,7 @@ constexpr int StatementCacheLimit = 200;
 
 // What the guard of the keys raises; the one place that reports failures turns it into the
 // overflow error.
-constexpr const char* KeyOverflow = "lanekeep: key past 2147483647";
+constexpr const char* KeyOverflow = "lanekeep: key outside 32 bits";
 
 State& state() {
     static State s;
@@ -117,9 +117,6 @@ void readTableInfo() {
     }
 }
 
-// Keys are 32-bit: the engine itself refuses a row whose key would pass the limit, whatever
-// statement inserts it, and undoes only that statement. The guards live in the connection's
-// temporary schema, so the file is not changed.
 // lk_round_away(value, decimals): the value rounded as the program rounds averages, halves away
 // from zero on its decimal digits, so that a statement over many rows stores what the program
 // would store row by row. Null gives Null.
@@ -139,15 +136,26 @@ void addFunctions(sqlite3* db) {
         throw Database::Engine::failure(db);
 }
 
+// Keys are 32-bit: the engine itself refuses a row whose key would fall outside
+// -2,147,483,648..2,147,483,647, whatever statement inserts it or moves its key, and undoes only
+// that statement. The guards live in the connection's temporary schema, so the file is not
+// changed. An UPDATE moves a key only through its field or the engine's names for the row id,
+// so an UPDATE of other fields does not run the guard at all.
 void guardKeys(sqlite3* db) {
     int n = 0;
     for (auto t = state().tables.constBegin(); t != state().tables.constEnd(); ++t) {
         if (t->key.isEmpty())
             continue;
-        exec(db, QStringLiteral("CREATE TEMP TRIGGER lk_key_%1 AFTER INSERT ON main.%2 WHEN "
-                                "NEW.rowid > 2147483647 BEGIN SELECT RAISE(ABORT, '%3'); END")
-                     .arg(++n)
-                     .arg(quoted(t.key()), QLatin1String(KeyOverflow)));
+        const QString when = QStringLiteral(
+                                 "ON main.%1 WHEN NEW.rowid NOT BETWEEN -2147483648 AND "
+                                 "2147483647 BEGIN SELECT RAISE(ABORT, '%2'); END")
+                                 .arg(quoted(t.key()), QLatin1String(KeyOverflow));
+        exec(db, QStringLiteral("CREATE TEMP TRIGGER lk_key_%1 AFTER INSERT ").arg(++n) + when);
+        exec(db, QStringLiteral("CREATE TEMP TRIGGER lk_key_%1 AFTER UPDATE OF %2, rowid, oid, "
+                                "_rowid_ ")
+                         .arg(++n)
+                         .arg(quoted(t->key)) +
+                     when);
     }
 }
 

@@ -42,8 +42,9 @@ QVariant fromStored(FieldType type, const QVariant& value);
 
 // Runs one statement with values bound to its "?" in order (see Statement::bindValue) and, outside
 // a transaction, commits it on its own; returns the new row's key for an INSERT and the number
-// of rows changed otherwise. Throws AppError on failure. An INSERT, here or anywhere else, whose
-// new key would not fit 32 bits stores nothing and is refused with the overflow error.
+// of rows changed otherwise. Throws AppError on failure. An INSERT or UPDATE, here or anywhere
+// else, that would leave a key outside 32 bits stores nothing and is refused with the overflow
+// error.
 qint64 execute(const QString& sql, const QVariantList& values = {});
 
 // What a test of the open file found.

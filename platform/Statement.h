@@ -51,8 +51,8 @@ public:
     void bindValue(int position, const QVariant& value);
 
     // Runs the statement to its next row: true when a row came, false when it has ended, and
-    // it is then ready to run again with new values. An INSERT whose new key would pass
-    // 2,147,483,647 stores nothing of the row and raises the overflow error.
+    // it is then ready to run again with new values. An INSERT or UPDATE that would leave a key
+    // outside -2,147,483,648..2,147,483,647 stores nothing and raises the overflow error.
     bool step();
     // Leaves the rows not read yet and makes the statement ready to run again; the bound values
     // stay.
