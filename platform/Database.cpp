@@ -12,6 +12,7 @@
 #include "platform/Conversions.h"
 #include "platform/DataFolder.h"
 #include "platform/DatabaseEngine.h"
+#include "platform/LruCache.h"
 #include "platform/Regional.h"
 #include "platform/Statement.h"
 
@@ -28,17 +29,19 @@ struct TableInfo {
     bool storesAsWritten = true;       // no default values, no triggers
 };
 
+// Statements kept at most; the program runs a few dozen distinct ones.
+constexpr int StatementCacheLimit = 200;
+
 struct State {
     sqlite3* db = nullptr;
     QString path;
-    int transactions = 0;                      // savepoints open
-    QHash<QString, TableInfo> tables;          // by lower-case name
-    QHash<QString, sqlite3_stmt*> statements;  // prepared statements not in use, by their text
+    int transactions = 0;              // savepoints open
+    QHash<QString, TableInfo> tables;  // by lower-case name
+    // Prepared statements not in use, by their text.
+    LruCache<QString, sqlite3_stmt*> statements{StatementCacheLimit};
+    quint64 prepared = 0;  // texts prepared since the connection opened
     quint64 generation = 0;
 };
-
-// Statements kept at most; the program runs a few dozen distinct ones.
-constexpr int StatementCacheLimit = 200;
 
 // What the guard of the keys raises; the one place that reports failures turns it into the
 // overflow error.
@@ -205,9 +208,7 @@ bool isInsert(const QString& sql) {
 }
 
 void finalizeIdle() {
-    for (sqlite3_stmt* statement : std::as_const(state().statements))
-        sqlite3_finalize(statement);
-    state().statements.clear();
+    state().statements.clear([](sqlite3_stmt* statement) { sqlite3_finalize(statement); });
 }
 
 }  // namespace
@@ -420,6 +421,10 @@ quint64 generation() {
     return state().generation;
 }
 
+quint64 statementsPrepared() {
+    return state().prepared;
+}
+
 FileCheck checkFile() {
     FileCheck result;
     sqlite3* db = nullptr;
@@ -525,8 +530,9 @@ sqlite3* connection() {
 
 sqlite3_stmt* take(const QString& sql) {
     sqlite3* db = connection();
-    if (sqlite3_stmt* idle = state().statements.take(sql))
-        return idle;
+    if (std::optional<sqlite3_stmt*> idle = state().statements.take(sql))
+        return *idle;
+    ++state().prepared;
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
@@ -543,9 +549,7 @@ void giveBack(const QString& sql, sqlite3_stmt* statement, quint64 generation) {
         sqlite3_finalize(statement);
         return;
     }
-    if (idle.size() >= StatementCacheLimit)
-        finalizeIdle();
-    idle.insert(sql, statement);
+    idle.insert(sql, statement, [](sqlite3_stmt* oldest) { sqlite3_finalize(oldest); });
 }
 
 AppError failure(sqlite3* db) {

@@ -80,6 +80,10 @@ private:
     bool open_ = false;
 };
 
+// How many statement texts the connection has prepared since it opened: a text run again is
+// taken from the cache of prepared statements, and not counted again while it stays there.
+quint64 statementsPrepared();
+
 // Changes whenever a connection is opened, so that what was learnt of the tables can be
 // dropped.
 quint64 generation();

@@ -7,6 +7,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
+#include "platform/LruCache.h"
 #include "platform/Regional.h"
 #include "platform/Statement.h"
 
@@ -75,14 +76,13 @@ namespace {
 
 // Plans by query text, for as long as the connection they were learnt on is open.
 std::shared_ptr<RecordsetPlan> planFor(const QString& sql) {
-    static QHash<QString, std::shared_ptr<RecordsetPlan>> plans;
+    static LruCache<QString, std::shared_ptr<RecordsetPlan>> plans(500);
     static quint64 generation = 0;
     if (generation != Database::generation()) {
-        plans.clear();
+        plans.clear([](const std::shared_ptr<RecordsetPlan>&) {});
         generation = Database::generation();
     }
-    auto found = plans.constFind(sql);
-    if (found != plans.constEnd())
+    if (std::shared_ptr<RecordsetPlan>* found = plans.find(sql))
         return *found;
     auto plan = std::make_shared<RecordsetPlan>();
     const QString converted = convertDateLiterals(sql);
@@ -93,9 +93,7 @@ std::shared_ptr<RecordsetPlan> planFor(const QString& sql) {
                                                QRegularExpression::CaseInsensitiveOption);
         plan->text.replace(select, QStringLiteral("SELECT rowid AS %1, ").arg(RowIdColumn));
     }
-    if (plans.size() >= 500)
-        plans.clear();
-    plans.insert(sql, plan);
+    plans.insert(sql, plan, [](const std::shared_ptr<RecordsetPlan>&) {});
     return plan;
 }
 

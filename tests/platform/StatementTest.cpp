@@ -6,6 +6,7 @@
 
 #include "LanekeepTest.h"
 #include "platform/AppError.h"
+#include "platform/Database.h"
 #include "platform/Statement.h"
 
 namespace {
@@ -84,6 +85,29 @@ TEST_F(StatementTest, RefusedBindLeavesEarlierValuesAndTheirTexts) {
         }
         EXPECT_EQ(rows, 3);
     }
+}
+
+// A program that runs more distinct texts than the cache of prepared statements holds keeps the
+// texts it uses again and again: only the ones used least recently are let go.
+TEST_F(StatementTest, TextsUsedOftenStayPreparedWhileManyOthersComeAndGo) {
+    const QString often =
+        QStringLiteral("SELECT COUNT(*) FROM tblEventInfo WHERE fldEventName = ?");
+    auto run = [](const QString& text, const QVariant& value) {
+        Statement q(text);
+        q.bindValue(1, value);
+        return q.step() ? q.columnInt64(0) : -1;
+    };
+    run(often, QStringLiteral("League 1"));
+    const quint64 start = Database::statementsPrepared();
+    const int others = 1000;
+    for (int i = 0; i < others; ++i) {
+        EXPECT_EQ(
+            run(QStringLiteral("SELECT COUNT(*) + %1 FROM tblGameInfo WHERE fldGameNum = ?").arg(i),
+                i),
+            i);
+        EXPECT_EQ(run(often, QStringLiteral("League 2")), 1);
+    }
+    EXPECT_EQ(Database::statementsPrepared(), start + others);
 }
 
 }  // namespace
