@@ -58,7 +58,9 @@ TEST_F(StatementTest, BindOnAStatementPartWayThroughItsRowsStartsItAgain) {
         q.bind(1, QStringLiteral("first"));
         ASSERT_TRUE(q.step());
         EXPECT_EQ(q.columnString(0), QStringLiteral("first"));
-        c.bind(q);
+        // Stepping on after a refusal would read the text of the earlier value, which the
+        // binding had let go of.
+        EXPECT_EQ(errorNumberOf([&] { c.bind(q); }), 0);
         EXPECT_EQ(rowsOf(q), QStringList(3, c.expected));
     }
 }
