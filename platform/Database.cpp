@@ -544,12 +544,11 @@ sqlite3_stmt* take(const QString& sql) {
 void giveBack(const QString& sql, sqlite3_stmt* statement, quint64 generation) {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    auto& idle = state().statements;
-    if (generation != state().generation || idle.contains(sql)) {
+    // A text in use twice at once had a statement of its own: the one back first is kept.
+    if (generation != state().generation ||
+        !state().statements.insert(sql, statement,
+                                   [](sqlite3_stmt* oldest) { sqlite3_finalize(oldest); }))
         sqlite3_finalize(statement);
-        return;
-    }
-    idle.insert(sql, statement, [](sqlite3_stmt* oldest) { sqlite3_finalize(oldest); });
 }
 
 AppError failure(sqlite3* db) {

@@ -1,31 +1,42 @@
 #pragma once
 // A cache of at most a given number of values by key that, when full, lets go of the value used
 // least recently, so that a program running more texts than it holds keeps the ones it uses.
+// Texts are hashed by the program's own function: a long SQL text is hashed on every use.
 
-#include <QHash>
+#include <QHashFunctions>
+#include <QString>
 #include <list>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
-template <class Key, class Value>
+#include "platform/TextHash.h"
+
+struct TextHasher {
+    size_t operator()(const QString& text) const noexcept {
+        return TextHash::of(text, QHashSeed::globalSeed());
+    }
+};
+
+template <class Key, class Value, class Hash = TextHasher>
 class LruCache {
 public:
-    explicit LruCache(qsizetype limit) : limit_(limit) {}
+    explicit LruCache(size_t limit) : limit_(limit) {}
     // A copy would point into the list it was copied from; a move keeps the list's nodes.
     LruCache(const LruCache&) = delete;
     LruCache& operator=(const LruCache&) = delete;
     LruCache(LruCache&&) = default;
     LruCache& operator=(LruCache&&) = default;
 
-    qsizetype size() const { return qsizetype(order_.size()); }
-    bool contains(const Key& key) const { return where_.contains(key); }
+    size_t size() const { return where_.size(); }
+    bool contains(const Key& key) const { return where_.count(key) > 0; }
 
     // The value of the key, now the one used last; nullptr when there is none.
     Value* find(const Key& key) {
-        auto it = where_.constFind(key);
-        if (it == where_.constEnd())
+        auto it = where_.find(key);
+        if (it == where_.end())
             return nullptr;
-        order_.splice(order_.begin(), order_, *it);
+        order_.splice(order_.begin(), order_, it->second);
         return &order_.front().second;
     }
     // Removes the value of the key and hands it over.
@@ -33,22 +44,27 @@ public:
         auto it = where_.find(key);
         if (it == where_.end())
             return std::nullopt;
-        Value value = std::move((*it)->second);
-        order_.erase(*it);
+        Value value = std::move(it->second->second);
+        order_.erase(it->second);
         where_.erase(it);
         return value;
     }
-    // Adds a value for a key it does not hold yet; when that passes the limit, the value used
-    // least recently is handed to `evicted` and removed.
+    // Adds a value for the key, unless the key holds one already (false then, and the value is
+    // not taken); when that passes the limit, the value used least recently is handed to
+    // `evicted` and removed.
     template <class Evicted>
-    void insert(const Key& key, Value value, Evicted&& evicted) {
+    bool insert(const Key& key, Value value, Evicted&& evicted) {
+        auto [it, added] = where_.try_emplace(key);
+        if (!added)
+            return false;
         order_.emplace_front(key, std::move(value));
-        where_.insert(key, order_.begin());
-        if (size() > limit_) {
+        it->second = order_.begin();
+        if (where_.size() > limit_) {
             evicted(order_.back().second);
-            where_.remove(order_.back().first);
+            where_.erase(order_.back().first);
             order_.pop_back();
         }
+        return true;
     }
     // Hands every value to `each` and empties the cache.
     template <class Each>
@@ -61,7 +77,7 @@ public:
 
 private:
     using Order = std::list<std::pair<Key, Value>>;
-    qsizetype limit_;
+    size_t limit_;
     Order order_;  // the one used last first
-    QHash<Key, typename Order::iterator> where_;
+    std::unordered_map<Key, typename Order::iterator, Hash> where_;
 };
