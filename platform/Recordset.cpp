@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <algorithm>
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -338,6 +339,10 @@ QVariant Recordset::valueOf(int row, int column) const {
 }
 
 void Recordset::storeRow(int row, const QVector<QVariant>& values) {
+    // Room for the row's values at once, growing as appending does.
+    const qsizetype needed = variants_.size() + names_.size();
+    if (variants_.capacity() < needed)
+        variants_.reserve(std::max(needed, 2 * variants_.capacity()));
     if (row == rows_) {
         cells_.resize(cells_.size() + names_.size());
         ++rows_;
