@@ -22,7 +22,9 @@ void check(sqlite3_stmt* statement, int rc) {
 }  // namespace
 
 Statement::Statement(const QString& sql)
-    : sql_(sql), statement_(Database::Engine::take(sql)), generation_(Database::generation()) {}
+    : sql_(sql), statement_(Database::Engine::take(sql)), generation_(Database::generation()) {
+    parameters_ = statement_ ? sqlite3_bind_parameter_count(statement_) : 0;
+}
 
 Statement::~Statement() {
     if (statement_)
@@ -33,13 +35,17 @@ Statement::Statement(Statement&& other) noexcept
     : sql_(std::move(other.sql_)),
       statement_(other.statement_),
       generation_(other.generation_),
+      parameters_(other.parameters_),
+      midRows_(other.midRows_),
       texts_(std::move(other.texts_)) {
     other.statement_ = nullptr;
 }
 
 void Statement::readyToBind() {
-    if (sqlite3_stmt_busy(statement_))
+    if (midRows_) {
         sqlite3_reset(statement_);
+        midRows_ = false;
+    }
 }
 
 void Statement::bind(int position, int value) {
@@ -59,8 +65,7 @@ void Statement::bind(int position, double value) {
 
 size_t Statement::slot(int position) const {
     // A position the statement does not have shares slot 0; the engine refuses it.
-    return position >= 1 && position <= sqlite3_bind_parameter_count(statement_) ? size_t(position)
-                                                                                 : 0;
+    return position >= 1 && position <= parameters_ ? size_t(position) : 0;
 }
 
 char* Statement::textBuffer(int position, qsizetype size) {
@@ -163,6 +168,7 @@ bool Statement::step() {
         throw AppError(ErrNum::DatabaseFailure,
                        QStringLiteral("The database was closed before the statement ran."));
     const int rc = sqlite3_step(statement_);
+    midRows_ = rc == SQLITE_ROW;
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE) {
@@ -177,6 +183,7 @@ bool Statement::step() {
 void Statement::reset() {
     if (statement_)
         sqlite3_reset(statement_);
+    midRows_ = false;
 }
 
 int Statement::columnCount() const {

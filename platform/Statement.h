@@ -99,6 +99,8 @@ private:
     QString sql_;
     sqlite3_stmt* statement_ = nullptr;
     quint64 generation_ = 0;
+    int parameters_ = 0;    // the statement's "?"
+    bool midRows_ = false;  // step() gave a row, and the statement has not ended or been reset
     // By position, from 1; each keeps its capacity, so a statement run again and again
     // allocates nothing for its texts.
     std::vector<QByteArray> texts_;
