@@ -1,8 +1,8 @@
 #pragma once
-// Keys of a QHash for the short texts that hot loops look up (handheld ids, leaves), hashed by a
-// function of the program's own: Qt's hash of a text costs about ten times more on a few
-// characters. The container's seed, drawn per process, is still mixed in, and two keys are
-// equal only when their texts are equal code unit for code unit.
+// Keys of a QHash for the short texts that hot loops look up, hashed by a function of the
+// program's own, which needs no support from the processor to be quick on a few characters. The
+// container's seed, drawn per process, is still mixed in, and two keys are equal only when their
+// texts are equal code unit for code unit.
 
 #include <QHashFunctions>
 #include <QString>
