@@ -69,7 +69,6 @@ public:
 
 private:
     std::deque<Row> rows_;
-    // The place of the first row with each id, from 1. The ids are short: a hash of the
-    // program's own costs a tenth of Qt's on them.
+    // The place of the first row with each id, from 1.
     QHash<TextViewKey, int> firstById_;
 };

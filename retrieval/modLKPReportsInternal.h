@@ -73,8 +73,7 @@ struct ReportAccumulators {
     // was first met.
     QVector<SpareMatrixRow> SpareMatrix;
     qint32 SpareMatrixRows = 0;
-    // Where each leave's row stands, so that a long report does not search the table per frame;
-    // leaves are a few characters, which a hash of the program's own takes in a tenth of the time.
+    // Where each leave's row stands, so that a long report does not search the table per frame.
     QHash<TextKey, qint32> SpareMatrixRowOf;
 
     // Counters 1 to 14 (position 0 unused).
