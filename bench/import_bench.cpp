@@ -5,7 +5,8 @@
 // medians of five runs of each, their ratio, and the peak memory of a process that imports four
 // lifetimes:
 //   import_bench
-// or, to profile the import alone, one import of one lifetime, its milliseconds printed:
+// or, to profile them, one import of one lifetime and then its baseline, their milliseconds
+// printed:
 //   import_bench --import-once
 #include <QCoreApplication>
 #include <QDate>
@@ -215,6 +216,10 @@ int main(int argc, char** argv) {
         ExportFixture::write(exports.path(), {LifetimeEvents, GamesPerEvent, FramesPerGame});
         prepareFolder(program.path(), exports.path());
         std::printf("import ms: %.1f\n", importFolder(program.path()));
+        DataFolder::setOverride(QString());
+        QTemporaryDir plain;
+        prepareFolder(plain.path());
+        std::printf("C ms: %.1f\n", timeBaseline(databaseIn(plain.path()), LifetimeEvents));
         DataFolder::setOverride(QString());
         return 0;
     }

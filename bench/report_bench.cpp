@@ -4,6 +4,8 @@
 // (events joined to games joined to frames). Prints the medians of five runs of each, their
 // ratio, and the peak memory of a process that writes the report over four lifetimes:
 //   report_bench
+// or, to profile them, the report and the C read once over a lifetime kept in a folder:
+//   report_bench --report-once FOLDER
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 
 #include "BenchSupport.h"
 #include "ReportFixture.h"
+#include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "retrieval/modLKPReports.h"
@@ -177,6 +180,25 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], PeakMemoryOption) == 0)
         return writeReportAlone(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && qstrcmp(argv[1], "--report-once") == 0) {
+        // For a profiler: a lifetime filled into the folder (kept there, so that another build
+        // can write its report from the same file), the report once and the C read once.
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        const QString database = folder + QStringLiteral("/report.sqlite");
+        if (!QFile::exists(database)) {
+            DataFolder::setOverride(folder);
+            Database::open(database);
+            ReportFixture::fillSeason(LifetimeEvents, GamesPerEvent, 2006);
+            Database::close();
+        }
+        NoDialogs dialogs;
+        setDialogs(&dialogs);
+        std::printf("report ms: %.1f\n",
+                    timeReport(database, folder + QStringLiteral("/report.txt")));
+        qint64 frames = 0;
+        std::printf("C read ms: %.1f\n", timeSameRowsRead(database, frames));
+        return 0;
+    }
     NoDialogs dialogs;
     DialogService* previous = setDialogs(&dialogs);
     const Figures once = measure(1);

@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <deque>
 
+#include "platform/TextHash.h"
+
 struct ImportedEvent {
     qint64 key = 0;    // fldSessionNum of the new row
     QString eventId;   // the handheld event id, raw text
@@ -52,19 +54,21 @@ public:
         // The key views the id of the row as stored: a row's text never changes, and a row
         // never moves (rows are only added at the end, each block of them staying where it is,
         // so that a large run never holds two copies of the table while it grows).
-        const QStringView id = rows_.back().matchId();
-        if (!firstById_.contains(id))
-            firstById_.insert(id, int(rows_.size() - 1));
+        // The first row added with an id wins; a new id's place is 0 until it is set.
+        int& place = firstById_[TextViewKey{rows_.back().matchId()}];
+        if (place == 0)
+            place = int(rows_.size());
     }
     // The first row appended with this id, or nullptr.
     const Row* find(QStringView id) const {
-        auto it = firstById_.constFind(id);
-        return it == firstById_.constEnd() ? nullptr : &rows_[*it];
+        auto it = firstById_.constFind(TextViewKey{id});
+        return it == firstById_.constEnd() ? nullptr : &rows_[*it - 1];
     }
     qint32 count() const { return qint32(rows_.size()); }
     const std::deque<Row>& rows() const { return rows_; }
 
 private:
     std::deque<Row> rows_;
-    QHash<QStringView, int> firstById_;
+    // The place of the first row with each id, from 1.
+    QHash<TextViewKey, int> firstById_;
 };

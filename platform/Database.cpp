@@ -16,6 +16,7 @@
 #include "platform/Conversions.h"
 #include "platform/DataFolder.h"
 #include "platform/DatabaseEngine.h"
+#include "platform/LruCache.h"
 #include "platform/Regional.h"
 #include "platform/Statement.h"
 
@@ -32,21 +33,23 @@ struct TableInfo {
     bool storesAsWritten = true;       // no default values, no triggers
 };
 
-struct State {
-    sqlite3* db = nullptr;
-    QString path;
-    int transactions = 0;                      // savepoints open
-    QHash<QString, TableInfo> tables;          // by lower-case name
-    QHash<QString, sqlite3_stmt*> statements;  // prepared statements not in use, by their text
-    quint64 generation = 0;
-};
-
 // Statements kept at most; the program runs a few dozen distinct ones.
 constexpr int StatementCacheLimit = 200;
 
+struct State {
+    sqlite3* db = nullptr;
+    QString path;
+    int transactions = 0;              // savepoints open
+    QHash<QString, TableInfo> tables;  // by lower-case name
+    // Prepared statements not in use, by their text.
+    LruCache<QString, sqlite3_stmt*> statements{StatementCacheLimit};
+    quint64 prepared = 0;  // texts prepared since the connection opened
+    quint64 generation = 0;
+};
+
 // What the guard of the keys raises; the one place that reports failures turns it into the
 // overflow error.
-constexpr const char* KeyOverflow = "lanekeep: key past 2147483647";
+constexpr const char* KeyOverflow = "lanekeep: key outside 32 bits";
 
 State& state() {
     static State s;
@@ -121,9 +124,6 @@ void readTableInfo() {
     }
 }
 
-// Keys are 32-bit: the engine itself refuses a row whose key would pass the limit, whatever
-// statement inserts it, and undoes only that statement. The guards live in the connection's
-// temporary schema, so the file is not changed.
 // lk_round_away(value, decimals): the value rounded as the program rounds averages, halves away
 // from zero on its decimal digits, so that a statement over many rows stores what the program
 // would store row by row. Null gives Null.
@@ -143,15 +143,26 @@ void addFunctions(sqlite3* db) {
         throw Database::Engine::failure(db);
 }
 
+// Keys are 32-bit: the engine itself refuses a row whose key would fall outside
+// -2,147,483,648..2,147,483,647, whatever statement inserts it or moves its key, and undoes only
+// that statement. The guards live in the connection's temporary schema, so the file is not
+// changed. An UPDATE moves a key only through its field or the engine's names for the row id,
+// so an UPDATE of other fields does not run the guard at all.
 void guardKeys(sqlite3* db) {
     int n = 0;
     for (auto t = state().tables.constBegin(); t != state().tables.constEnd(); ++t) {
         if (t->key.isEmpty())
             continue;
-        exec(db, QStringLiteral("CREATE TEMP TRIGGER lk_key_%1 AFTER INSERT ON main.%2 WHEN "
-                                "NEW.rowid > 2147483647 BEGIN SELECT RAISE(ABORT, '%3'); END")
-                     .arg(++n)
-                     .arg(quoted(t.key()), QLatin1String(KeyOverflow)));
+        const QString when = QStringLiteral(
+                                 "ON main.%1 WHEN NEW.rowid NOT BETWEEN -2147483648 AND "
+                                 "2147483647 BEGIN SELECT RAISE(ABORT, '%2'); END")
+                                 .arg(quoted(t.key()), QLatin1String(KeyOverflow));
+        exec(db, QStringLiteral("CREATE TEMP TRIGGER lk_key_%1 AFTER INSERT ").arg(++n) + when);
+        exec(db, QStringLiteral("CREATE TEMP TRIGGER lk_key_%1 AFTER UPDATE OF %2, rowid, oid, "
+                                "_rowid_ ")
+                         .arg(++n)
+                         .arg(quoted(t->key)) +
+                     when);
     }
 }
 
@@ -337,9 +348,7 @@ bool isInsert(const QString& sql) {
 }
 
 void finalizeIdle() {
-    for (sqlite3_stmt* statement : std::as_const(state().statements))
-        sqlite3_finalize(statement);
-    state().statements.clear();
+    state().statements.clear([](sqlite3_stmt* statement) { sqlite3_finalize(statement); });
 }
 
 }  // namespace
@@ -550,6 +559,10 @@ quint64 generation() {
     return state().generation;
 }
 
+quint64 statementsPrepared() {
+    return state().prepared;
+}
+
 FileCheck checkFile() {
     FileCheck result;
     sqlite3* db = nullptr;
@@ -656,8 +669,9 @@ sqlite3* connection() {
 
 sqlite3_stmt* take(const QString& sql) {
     sqlite3* db = connection();
-    if (sqlite3_stmt* idle = state().statements.take(sql))
-        return idle;
+    if (std::optional<sqlite3_stmt*> idle = state().statements.take(sql))
+        return *idle;
+    ++state().prepared;
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
@@ -669,14 +683,11 @@ sqlite3_stmt* take(const QString& sql) {
 void giveBack(const QString& sql, sqlite3_stmt* statement, quint64 generation) {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    auto& idle = state().statements;
-    if (generation != state().generation || idle.contains(sql)) {
+    // A text in use twice at once had a statement of its own: the one back first is kept.
+    if (generation != state().generation ||
+        !state().statements.insert(sql, statement,
+                                   [](sqlite3_stmt* oldest) { sqlite3_finalize(oldest); }))
         sqlite3_finalize(statement);
-        return;
-    }
-    if (idle.size() >= StatementCacheLimit)
-        finalizeIdle();
-    idle.insert(sql, statement);
 }
 
 AppError failure(sqlite3* db) {

@@ -43,8 +43,9 @@ QVariant fromStored(FieldType type, const QVariant& value);
 
 // Runs one statement with values bound to its "?" in order (see Statement::bindValue) and, outside
 // a transaction, commits it on its own; returns the new row's key for an INSERT and the number
-// of rows changed otherwise. Throws AppError on failure. An INSERT, here or anywhere else, whose
-// new key would not fit 32 bits stores nothing and is refused with the overflow error.
+// of rows changed otherwise. Throws AppError on failure. An INSERT or UPDATE, here or anywhere
+// else, that would leave a key outside 32 bits stores nothing and is refused with the overflow
+// error.
 qint64 execute(const QString& sql, const QVariantList& values = {});
 
 // What a test of the open file found.
@@ -80,6 +81,10 @@ private:
     quint64 generation_ = 0;
     bool open_ = false;
 };
+
+// How many statement texts the connection has prepared since it opened: a text run again is
+// taken from the cache of prepared statements, and not counted again while it stays there.
+quint64 statementsPrepared();
 
 // Changes whenever a connection is opened, so that what was learnt of the tables can be
 // dropped.

@@ -4,9 +4,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <algorithm>
 
 #include "platform/AppError.h"
 #include "platform/Database.h"
+#include "platform/LruCache.h"
 #include "platform/Regional.h"
 #include "platform/Statement.h"
 
@@ -69,20 +71,23 @@ struct RecordsetPlan {
     // Every column is a field of the table, which stores what is written: a new row is then
     // known without reading it back.
     bool rowIsBuffer = false;
+    // The INSERT and UPDATE texts made so far, by the columns they write (a bit per column), so
+    // that a set storing row after row builds each text once.
+    mutable std::vector<std::pair<quint64, QString>> inserts;
+    mutable std::vector<std::pair<quint64, QString>> updates;
 };
 
 namespace {
 
 // Plans by query text, for as long as the connection they were learnt on is open.
 std::shared_ptr<RecordsetPlan> planFor(const QString& sql) {
-    static QHash<QString, std::shared_ptr<RecordsetPlan>> plans;
+    static LruCache<QString, std::shared_ptr<RecordsetPlan>> plans(500);
     static quint64 generation = 0;
     if (generation != Database::generation()) {
-        plans.clear();
+        plans.clear([](const std::shared_ptr<RecordsetPlan>&) {});
         generation = Database::generation();
     }
-    auto found = plans.constFind(sql);
-    if (found != plans.constEnd())
+    if (std::shared_ptr<RecordsetPlan>* found = plans.find(sql))
         return *found;
     auto plan = std::make_shared<RecordsetPlan>();
     const QString converted = convertDateLiterals(sql);
@@ -93,9 +98,7 @@ std::shared_ptr<RecordsetPlan> planFor(const QString& sql) {
                                                QRegularExpression::CaseInsensitiveOption);
         plan->text.replace(select, QStringLiteral("SELECT rowid AS %1, ").arg(RowIdColumn));
     }
-    if (plans.size() >= 500)
-        plans.clear();
-    plans.insert(sql, plan);
+    plans.insert(sql, plan, [](const std::shared_ptr<RecordsetPlan>&) {});
     return plan;
 }
 
@@ -114,6 +117,24 @@ void learnColumns(RecordsetPlan& plan, const Statement& statement) {
     for (const QString& name : std::as_const(plan.names))
         plan.rowIsBuffer = plan.rowIsBuffer && Database::hasField(plan.table, name);
     plan.columnsKnown = true;
+}
+
+// The text for these columns, made by `make` the first time; a set of more columns than the
+// bits of a mask makes it every time.
+template <class Make>
+QString textFor(std::vector<std::pair<quint64, QString>>& made, const QVector<bool>& touched,
+                Make&& make) {
+    if (touched.size() > 64)
+        return make();
+    quint64 mask = 0;
+    for (qsizetype c = 0; c < touched.size(); ++c)
+        if (touched[c])
+            mask |= quint64(1) << c;
+    for (const auto& [columns, text] : made)
+        if (columns == mask)
+            return text;
+    made.emplace_back(mask, make());
+    return made.back().second;
 }
 
 void bindAll(Statement& statement, const QVariantList& values) {
@@ -170,9 +191,11 @@ void Recordset::open(const QString& sql, const QVariantList& params) {
     names_ = plan->names;
     plan_ = plan;
     const int columns = int(names_.size());
-    cells_.reserve(size_t(columns) * 16);
-    rowids_.reserve(plan->editable ? 16 : 0);
-    text_.reserve(1024);
+    if (more) {
+        cells_.reserve(size_t(columns) * 16);
+        rowids_.reserve(plan->editable ? 16 : 0);
+        text_.reserve(1024);
+    }
     QVarLengthArray<Statement::Column, 32> values(first + columns);
     for (bool row = more; row; row = statement.step()) {
         statement.columns(0, first + columns, values.data());
@@ -316,6 +339,10 @@ QVariant Recordset::valueOf(int row, int column) const {
 }
 
 void Recordset::storeRow(int row, const QVector<QVariant>& values) {
+    // Room for the row's values at once, growing as appending does.
+    const qsizetype needed = variants_.size() + names_.size();
+    if (variants_.capacity() < needed)
+        variants_.reserve(std::max(needed, 2 * variants_.capacity()));
     if (row == rows_) {
         cells_.resize(cells_.size() + names_.size());
         ++rows_;
@@ -351,7 +378,7 @@ void Recordset::setField(const QString& name, const QVariant& value) {
     if (plan_->isKey[c])
         throw AppError(-2147217887, QStringLiteral("Field '%1' cannot be updated.").arg(names_[c]));
     const FieldType type = plan_->types[c].value_or(FieldType::Text);
-    const QVariant stored = Database::toStored(type, value);  // refuses what does not fit
+    QVariant stored = Database::toStored(type, value);  // refuses what does not fit
     if (edit_ == Edit::None) {
         requireCurrent();
         edit_ = Edit::Change;
@@ -359,8 +386,10 @@ void Recordset::setField(const QString& name, const QVariant& value) {
         for (int i = 0; i < names_.size(); ++i)
             buffer_[i] = valueOf(pos_, i);
         touched_ = QVector<bool>(names_.size(), false);
+        stored_ = QVector<QVariant>(names_.size());
     }
     buffer_[c] = Database::fromStored(type, stored);
+    stored_[c] = std::move(stored);
     touched_[c] = true;
 }
 
@@ -372,6 +401,7 @@ void Recordset::addNew() {
     edit_ = Edit::Add;
     buffer_ = QVector<QVariant>(names_.size());
     touched_ = QVector<bool>(names_.size(), false);
+    stored_ = QVector<QVariant>(names_.size());
 }
 
 void Recordset::update() {
@@ -379,26 +409,30 @@ void Recordset::update() {
         requireCurrent();
         return;
     }
-    QStringList cols;
+    // The values as converted when they were set, in column order.
     QVariantList values;
-    for (int c = 0; c < names_.size(); ++c) {
-        if (!touched_[c])
-            continue;
-        cols << names_[c];
-        values << Database::toStored(plan_->types[c].value_or(FieldType::Text), buffer_[c]);
-    }
+    values.reserve(names_.size() + 1);
+    for (int c = 0; c < names_.size(); ++c)
+        if (touched_[c])
+            values << stored_[c];
+    auto touchedNames = [&] {
+        QStringList cols;
+        for (int c = 0; c < names_.size(); ++c)
+            if (touched_[c])
+                cols << names_[c];
+        return cols;
+    };
     if (edit_ == Edit::Add) {
-        QString sql;
-        if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_);
-        } else {
+        const QString sql = textFor(plan_->inserts, touched_, [&] {
+            const QStringList cols = touchedNames();
+            if (cols.isEmpty())
+                return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_);
             QStringList marks;
             for (int i = 0; i < cols.size(); ++i)
                 marks << QStringLiteral("?");
-            sql =
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(table_, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        }
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table_, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        });
         // A row whose key would pass 32 bits is refused by the engine, with nothing stored.
         qint64 rowid = 0;
         QVector<QVariant> row;
@@ -423,14 +457,16 @@ void Recordset::update() {
         return;
     }
     // A change to the current row.
-    if (!cols.isEmpty()) {
-        QStringList sets;
-        for (const QString& c : cols)
-            sets << c + QStringLiteral(" = ?");
+    if (!values.isEmpty()) {
+        const QString sql = textFor(plan_->updates, touched_, [&] {
+            QStringList sets;
+            for (const QString& c : touchedNames())
+                sets << c + QStringLiteral(" = ?");
+            return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                .arg(table_, sets.join(QStringLiteral(", ")));
+        });
         values << rowids_[pos_];
-        const qint64 changed = Database::execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                                     .arg(table_, sets.join(QStringLiteral(", "))),
-                                                 values);
+        const qint64 changed = Database::execute(sql, values);
         if (changed == 0) {
             edit_ = Edit::None;
             throw AppError::noCurrentRecord();  // someone removed the row meanwhile
@@ -444,6 +480,7 @@ void Recordset::cancelUpdate() {
     edit_ = Edit::None;
     buffer_.clear();
     touched_.clear();
+    stored_.clear();
 }
 
 void Recordset::deleteCurrent() {

@@ -91,4 +91,6 @@ private:
     Edit edit_ = Edit::None;
     QVector<QVariant> buffer_;
     QVector<bool> touched_;
+    // The values set, as they are stored (the buffer holds them as they are read).
+    QVector<QVariant> stored_;
 };

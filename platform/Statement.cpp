@@ -11,6 +11,9 @@
 
 namespace {
 
+// Texts up to this length are within the engine's length limit, which the program never lowers.
+constexpr qsizetype TextChecked = 1'000'000;
+
 void check(sqlite3_stmt* statement, int rc) {
     if (rc != SQLITE_OK)
         throw Database::Engine::failure(sqlite3_db_handle(statement));
@@ -19,7 +22,9 @@ void check(sqlite3_stmt* statement, int rc) {
 }  // namespace
 
 Statement::Statement(const QString& sql)
-    : sql_(sql), statement_(Database::Engine::take(sql)), generation_(Database::generation()) {}
+    : sql_(sql), statement_(Database::Engine::take(sql)), generation_(Database::generation()) {
+    parameters_ = statement_ ? sqlite3_bind_parameter_count(statement_) : 0;
+}
 
 Statement::~Statement() {
     if (statement_)
@@ -30,29 +35,46 @@ Statement::Statement(Statement&& other) noexcept
     : sql_(std::move(other.sql_)),
       statement_(other.statement_),
       generation_(other.generation_),
+      parameters_(other.parameters_),
+      midRows_(other.midRows_),
       texts_(std::move(other.texts_)) {
     other.statement_ = nullptr;
 }
 
+void Statement::readyToBind() {
+    if (midRows_) {
+        sqlite3_reset(statement_);
+        midRows_ = false;
+    }
+}
+
 void Statement::bind(int position, int value) {
+    readyToBind();
     check(statement_, sqlite3_bind_int(statement_, position, value));
 }
 
 void Statement::bind(int position, qint64 value) {
+    readyToBind();
     check(statement_, sqlite3_bind_int64(statement_, position, value));
 }
 
 void Statement::bind(int position, double value) {
+    readyToBind();
     check(statement_, sqlite3_bind_double(statement_, position, value));
 }
 
 size_t Statement::slot(int position) const {
     // A position the statement does not have shares slot 0; the engine refuses it.
-    return position >= 1 && position <= sqlite3_bind_parameter_count(statement_) ? size_t(position)
-                                                                                 : 0;
+    return position >= 1 && position <= parameters_ ? size_t(position) : 0;
 }
 
 char* Statement::textBuffer(int position, qsizetype size) {
+    readyToBind();
+    // The engine refuses a text this long after it has let go of the value bound before, and
+    // the buffer would be gone too: refused before anything changes.
+    if (size > TextChecked &&
+        size > sqlite3_limit(sqlite3_db_handle(statement_), SQLITE_LIMIT_LENGTH, -1))
+        throw AppError(ErrNum::DatabaseFailure, QString::fromUtf8(sqlite3_errstr(SQLITE_TOOBIG)));
     const size_t index = slot(position);
     if (texts_.size() <= index)
         texts_.resize(index + 1);
@@ -89,6 +111,7 @@ void Statement::bind(int position, QStringView text) {
 }
 
 void Statement::bind(int position, NullValue) {
+    readyToBind();
     check(statement_, sqlite3_bind_null(statement_, position));
 }
 
@@ -118,6 +141,7 @@ void Statement::bindValue(int position, const QVariant& value) {
             const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
             if (bytes.isNull())
                 return bind(position, Null);
+            readyToBind();
             check(statement_, sqlite3_bind_blob64(statement_, position, bytes.constData(),
                                                   sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
             return;
@@ -144,6 +168,7 @@ bool Statement::step() {
         throw AppError(ErrNum::DatabaseFailure,
                        QStringLiteral("The database was closed before the statement ran."));
     const int rc = sqlite3_step(statement_);
+    midRows_ = rc == SQLITE_ROW;
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE) {
@@ -158,6 +183,7 @@ bool Statement::step() {
 void Statement::reset() {
     if (statement_)
         sqlite3_reset(statement_);
+    midRows_ = false;
 }
 
 int Statement::columnCount() const {

@@ -28,6 +28,10 @@ public:
     struct NullValue {};
     static constexpr NullValue Null{};
 
+    // Binding a value to a statement part-way through its rows first resets it, as reset()
+    // does: the engine would refuse the value, and the rows read after it would no longer be
+    // the rows of the values bound. A value refused all the same (a position the statement
+    // lacks, a text longer than the engine stores) changes nothing bound before.
     void bind(int position, int value);
     void bind(int position, qint64 value);
     void bind(int position, double value);
@@ -47,8 +51,8 @@ public:
     void bindValue(int position, const QVariant& value);
 
     // Runs the statement to its next row: true when a row came, false when it has ended, and
-    // it is then ready to run again with new values. An INSERT whose new key would pass
-    // 2,147,483,647 stores nothing of the row and raises the overflow error.
+    // it is then ready to run again with new values. An INSERT or UPDATE that would leave a key
+    // outside -2,147,483,648..2,147,483,647 stores nothing and raises the overflow error.
     bool step();
     // Leaves the rows not read yet and makes the statement ready to run again; the bound values
     // stay.
@@ -84,6 +88,8 @@ public:
     qint64 changes() const;
 
 private:
+    // Resets the statement when it is part-way through its rows.
+    void readyToBind();
     size_t slot(int position) const;
     // The position's buffer, `size` bytes long.
     char* textBuffer(int position, qsizetype size);
@@ -93,6 +99,8 @@ private:
     QString sql_;
     sqlite3_stmt* statement_ = nullptr;
     quint64 generation_ = 0;
+    int parameters_ = 0;    // the statement's "?"
+    bool midRows_ = false;  // step() gave a row, and the statement has not ended or been reset
     // By position, from 1; each keeps its capacity, so a statement run again and again
     // allocates nothing for its texts.
     std::vector<QByteArray> texts_;

@@ -5,28 +5,27 @@
 #include "platform/AppError.h"
 #include "platform/Regional.h"
 
+// The keys are bound, so that each text is prepared once for every game the screen opens.
 void FrameRecords::openEvent(qint32 sessionNum) {
     adoLKPEvent.setRecordSource(
-        QStringLiteral("SELECT tblEventInfo.* FROM tblEventInfo WHERE fldSessionNum = %1")
-            .arg(sessionNum));
+        QStringLiteral("SELECT tblEventInfo.* FROM tblEventInfo WHERE fldSessionNum = ?"),
+        {sessionNum});
     adoLKPEvent.refresh();
 }
 
 void FrameRecords::openGame(qint32 sessionNum, qint16 gameNum) {
     adoLKPGame.setRecordSource(QStringLiteral("SELECT tblGameInfo.* FROM tblGameInfo WHERE "
-                                              "fldSessionNum = %1 AND fldGameNum = %2 ORDER BY "
-                                              "fldGameNum")
-                                   .arg(sessionNum)
-                                   .arg(gameNum));
+                                              "fldSessionNum = ? AND fldGameNum = ? ORDER BY "
+                                              "fldGameNum"),
+                               {sessionNum, gameNum});
     adoLKPGame.refresh();
 }
 
 void FrameRecords::openFrames(qint32 sessionNum, qint16 gameNum) {
     newRowPending_ = false;
     adoLKPFrame.setRecordSource(QStringLiteral("SELECT * from tblFrameInfo WHERE fldSessionNum = "
-                                               "%1 AND fldGameNum = %2 ORDER BY fldFrameNum")
-                                    .arg(sessionNum)
-                                    .arg(gameNum));
+                                               "? AND fldGameNum = ? ORDER BY fldFrameNum"),
+                                {sessionNum, gameNum});
     adoLKPFrame.refresh();
 }
 

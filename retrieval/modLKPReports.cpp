@@ -161,9 +161,8 @@ bool Form_SQL(const QString& ReportType, const QString& TypeFilter, qint32 Sessi
               const QDate& DateFrom, const QDate& DateTo, const QString& EventName) {
     return reportStep("Form_SQL", [&] {
         if (isEventReport(ReportType)) {
-            RptSQL = {QStringLiteral("SELECT * FROM tblEventInfo WHERE fldSessionNum = ") +
-                          QString::number(SessionNum),
-                      {}};
+            RptSQL = {QStringLiteral("SELECT * FROM tblEventInfo WHERE fldSessionNum = ?"),
+                      {SessionNum}};
             return;
         }
         ReportQuery query{QStringLiteral("SELECT * FROM tblEventInfo"), {}};

@@ -16,6 +16,7 @@
 
 #include "platform/Recordset.h"
 #include "platform/TextFile.h"
+#include "platform/TextHash.h"
 
 // The event query: its SELECT text and the values bound to its "?" placeholders in order.
 struct ReportQuery {
@@ -73,7 +74,7 @@ struct ReportAccumulators {
     QVector<SpareMatrixRow> SpareMatrix;
     qint32 SpareMatrixRows = 0;
     // Where each leave's row stands, so that a long report does not search the table per frame.
-    QHash<QString, qint32> SpareMatrixRowOf;
+    QHash<TextKey, qint32> SpareMatrixRowOf;
 
     // Counters 1 to 14 (position 0 unused).
     std::array<qint32, 15> ScoreRanges{};

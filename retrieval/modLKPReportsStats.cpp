@@ -630,7 +630,7 @@ bool Build_Sp_Sum(ReportAccumulators& acc) {
 
 void Add_Spare_Matrix(ReportAccumulators& acc, const QString& Leave, bool Converted) {
     pendingStep("Add_Spare_Matrix", [&] {
-        const auto found = acc.SpareMatrixRowOf.constFind(Leave);
+        const auto found = acc.SpareMatrixRowOf.constFind(TextKey{Leave});
         if (found != acc.SpareMatrixRowOf.constEnd()) {
             SpareMatrixRow& row = acc.SpareMatrix[*found];
             addCount(row.attempts);
@@ -645,7 +645,7 @@ void Add_Spare_Matrix(ReportAccumulators& acc, const QString& Leave, bool Conver
         row.attempts = 1;
         row.conversions = Converted ? 1 : 0;
         acc.SpareMatrix.append(row);
-        acc.SpareMatrixRowOf.insert(Leave, acc.SpareMatrixRows);
+        acc.SpareMatrixRowOf.insert(TextKey{Leave}, acc.SpareMatrixRows);
         acc.SpareMatrixRows += 1;
     });
 }

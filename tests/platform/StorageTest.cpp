@@ -1,5 +1,6 @@
 // The database file as the program keeps it: damaged and foreign files left as they are, the
 // durability setting, 32-bit keys, transactions, the read-only test and the data folder.
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -36,6 +37,16 @@ protected:
         }
         all.commit();
         Database::close();
+    }
+    // Runs statements on the file as another program would, without the program's guards.
+    void writeElsewhere(const char* statements) {
+        Database::close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        Database::open(dbPath());
     }
     void overwrite(qint64 offset, const QByteArray& bytes) {
         QFile f(dbPath());
@@ -111,8 +122,9 @@ TEST_F(StorageTest, CommitsWaitForTheDiskInWriteAheadMode) {
 // a statement, also inside a transaction, and with the key written into the row.
 TEST_F(StorageTest, KeysAreReadWholeAndAnInsertPast32BitsStoresNothing) {
     // A file written elsewhere may hold one.
-    sql("INSERT INTO tblEventInfo (fldEventName) VALUES ('Far')");
-    sql("UPDATE tblEventInfo SET fldSessionNum = 3000000000");
+    writeElsewhere(
+        "INSERT INTO tblEventInfo (fldSessionNum, fldEventName) VALUES (3000000000, "
+        "'Far')");
     Recordset far(QStringLiteral("SELECT fldSessionNum, fldEventName FROM tblEventInfo"));
     EXPECT_EQ(far.field("fldSessionNum").toLongLong(), 3000000000LL);
     Statement whole(QStringLiteral("SELECT fldSessionNum FROM tblEventInfo"));
@@ -162,6 +174,113 @@ TEST_F(StorageTest, KeysAreReadWholeAndAnInsertPast32BitsStoresNothing) {
     sql("DELETE FROM tblEventInfo");
     sql("UPDATE sqlite_sequence SET seq = 10 WHERE name = 'tblEventInfo'");
     EXPECT_EQ(sql("INSERT INTO tblEventInfo (fldEventName) VALUES ('Fits')"), 11);
+}
+
+// A key is refused outside -2,147,483,648..2,147,483,647 at both ends, written into a new row
+// or moved by an UPDATE, through a plain statement and a prepared one, alone or inside a
+// transaction: the statement stores nothing and raises the overflow error; the rows stored
+// before it stay. The two limits themselves are stored.
+TEST_F(StorageTest, KeyGuardRefusesKeysOutside32BitsAtBothEndsOnInsertAndUpdate) {
+    struct Case {
+        const char* statement;
+        qint64 key;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"INSERT INTO tblEventInfo (fldSessionNum, fldEventName) VALUES (?, 'New')", 2147483648LL,
+         false},
+        {"INSERT INTO tblEventInfo (fldSessionNum, fldEventName) VALUES (?, 'New')", -2147483649LL,
+         false},
+        {"INSERT INTO tblGameInfo (fldGameKey, fldSessionNum) VALUES (?, 1)", 4294967296LL, false},
+        {"INSERT INTO tblFrameInfo (fldFrameKey, fldSessionNum) VALUES (?, 1)", -4294967296LL,
+         false},
+        {"INSERT OR REPLACE INTO tblEventInfo (fldSessionNum) VALUES (?)", -2147483649LL, false},
+        {"UPDATE tblEventInfo SET fldSessionNum = ?", 2147483648LL, false},
+        {"UPDATE tblEventInfo SET fldSessionNum = ?", -2147483649LL, false},
+        {"UPDATE tblGameInfo SET fldComment = 'moved', rowid = ?", -2147483649LL, false},
+        {"UPDATE tblFrameInfo SET oid = ?", 2147483648LL, false},
+        {"UPDATE tblFrameInfo SET _rowid_ = ? WHERE fldFrameNum = 2", -2147483649LL, false},
+        {"UPDATE tblGameInfo SET fldGameKey = fldGameKey + ?", 2147483647LL, false},
+        {"INSERT INTO tblEventInfo (fldSessionNum, fldEventName) VALUES (?, 'Low')", -2147483648LL,
+         true},
+        {"INSERT INTO tblGameInfo (fldGameKey, fldSessionNum) VALUES (?, 1)", 2147483647LL, true},
+        {"UPDATE tblFrameInfo SET fldFrameKey = ? WHERE fldFrameNum = 1", -2147483648LL, true},
+    };
+    auto rows = [&] {
+        QStringList all;
+        for (const char* table : {"tblEventInfo", "tblGameInfo", "tblFrameInfo"}) {
+            Statement q(
+                QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+            while (q.step()) {
+                QStringList row;
+                for (int c = 0; c < q.columnCount(); ++c)
+                    row << q.columnString(c);
+                all << row.join(QLatin1Char('|'));
+            }
+        }
+        return all;
+    };
+    enum class Path { Execute, Statement, InTransaction };
+    for (Path path : {Path::Execute, Path::Statement, Path::InTransaction}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 with %2, path %3")
+                             .arg(QLatin1String(c.statement))
+                             .arg(c.key)
+                             .arg(int(path))
+                             .toStdString());
+            for (const char* table :
+                 {"tblFrameInfo", "tblGameInfo", "tblEventInfo", "sqlite_sequence"})
+                sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+            const qint32 event = addEvent(QStringLiteral("Night"), QDate(2006, 1, 1));
+            addGame(event, 1);
+            addFrame(event, 1, 1);
+            addFrame(event, 1, 2);
+            const QStringList before = rows();
+            const QString text = QString::fromLatin1(c.statement);
+            int error = 0;
+            switch (path) {
+                case Path::Execute:
+                    error = errorNumberOf([&] { sql(text, {c.key}); });
+                    break;
+                case Path::Statement:
+                    error = errorNumberOf([&] {
+                        Statement q(text);
+                        q.bind(1, c.key);
+                        while (q.step()) {
+                        }
+                    });
+                    break;
+                case Path::InTransaction: {
+                    Database::Transaction kept;
+                    const qint32 earlier = addEvent(QStringLiteral("Earlier"), QDate(2006, 1, 2));
+                    error = errorNumberOf([&] { sql(text, {c.key}); });
+                    if (!c.fits) {
+                        kept.commit();
+                        EXPECT_EQ(scalar(QStringLiteral("SELECT fldEventName FROM tblEventInfo "
+                                                        "WHERE fldSessionNum = ?"),
+                                         {earlier}),
+                                  QStringLiteral("Earlier"));
+                        sql(QStringLiteral("DELETE FROM tblEventInfo WHERE fldSessionNum = ?"),
+                            {earlier});
+                    }
+                    break;
+                }
+            }
+            if (c.fits) {
+                EXPECT_EQ(error, 0);
+                EXPECT_EQ(scalar(QStringLiteral(
+                                     "SELECT (SELECT COUNT(*) FROM tblEventInfo WHERE rowid = ?1) "
+                                     "+ (SELECT COUNT(*) FROM tblGameInfo WHERE rowid = ?1) + "
+                                     "(SELECT COUNT(*) FROM tblFrameInfo WHERE rowid = ?1)"),
+                                 {c.key})
+                              .toInt(),
+                          path == Path::InTransaction ? 0 : 1);
+            } else {
+                EXPECT_EQ(error, ErrNum::Overflow);
+                EXPECT_EQ(rows(), before);
+            }
+        }
+    }
 }
 
 TEST_F(StorageTest, TransactionStoresOnCommitAndUndoesWithout) {

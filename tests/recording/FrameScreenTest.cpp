@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "FrameScreenSupport.h"
+#include "platform/Database.h"
 
 namespace {
 
@@ -24,6 +25,39 @@ TEST_F(FrameScreenTest, GameWithoutFramesOpensInAddModeAtFrameOne) {
     EXPECT_FALSE(f->optSecondYes->isEnabled());
     EXPECT_FALSE(f->txtCount[1]->isEnabled());
     EXPECT_EQ(frameRows(), 0);  // nothing stored until the frame is saved
+}
+
+// Each game is read with its keys bound: once the screen has opened one game, opening others
+// (of this event and of another one) prepares no statement anew, and each shows its own rows.
+TEST_F(FrameScreenTest, EachGameIsReadByTextsPreparedOnce) {
+    struct Game {
+        int gameNum;
+        const char* lineScore;  // of its one stored frame
+        bool otherEvent;
+    };
+    const Game games[] = {
+        {1, "9/", false}, {2, "X", false}, {3, "72", false}, {1, "8/", true}, {2, "63", true}};
+    for (const Game& g : games) {
+        if (g.otherEvent && g.gameNum == 1)
+            event_ = 0;  // the next game gets an event of its own
+        addGameOnLanes7And8("L", 0, g.gameNum);
+        storeFrame(1, 7, "", "", "", QString::fromLatin1(g.lineScore), g.gameNum);
+    }
+    quint64 prepared = 0;
+    for (size_t i = 0; i < std::size(games); ++i) {
+        const Game& g = games[i];
+        SCOPED_TRACE(i);
+        event_ = g.otherEvent ? 2 : 1;
+        frmFrame* f = open(g.gameNum);
+        EXPECT_EQ(f->txtGameNum->text(), QString::number(g.gameNum));
+        EXPECT_EQ(f->txtCount[1]->text(), QString::fromLatin1(g.lineScore));
+        if (i > 0) {
+            EXPECT_EQ(Database::statementsPrepared(), prepared);
+        }
+        prepared = Database::statementsPrepared();
+        Screens::unloadAll();
+        processEvents();
+    }
 }
 
 }  // namespace

@@ -500,6 +500,25 @@ TEST_F(ReportStatsTest, SpareTableRowsKeepTheOrderTheirLeaveWasFirstMet) {
     EXPECT_EQ(acc.SpareMatrix[2].perGame, QVariant("0.5"));
 }
 
+// A leave finds its row only by its exact text: leaves that differ in letter case, in one
+// character anywhere or in length each get a row of their own, in the order first met.
+TEST_F(ReportStatsTest, SpareTableRowsAreFoundByTheExactTextOfTheirLeave) {
+    const char* const leaves[] = {
+        "2-4-10", "2-4-1", "2-4-100", "x", "X", "", "1-2-3-4-5-6-7-8-9-10", "1-2-3-4-5-6-7-8-9-1",
+        "é",      "É"};
+    ReportAccumulators acc;
+    for (int round = 1; round <= 3; ++round)
+        for (const char* leave : leaves)
+            Add_Spare_Matrix(acc, QString::fromUtf8(leave), round == 1);
+    ASSERT_EQ(acc.SpareMatrixRows, qint32(std::size(leaves)));
+    for (size_t i = 0; i < std::size(leaves); ++i) {
+        SCOPED_TRACE(leaves[i]);
+        EXPECT_EQ(acc.SpareMatrix[qsizetype(i)].leave, QString::fromUtf8(leaves[i]));
+        EXPECT_EQ(acc.SpareMatrix[qsizetype(i)].attempts, 3);
+        EXPECT_EQ(acc.SpareMatrix[qsizetype(i)].conversions, 1);
+    }
+}
+
 TEST_F(ReportStatsTest, SpareTableWalksTheEventsInTheOrderOfTheEventQuery) {
     // Handheld record ids that sort against the order the events were stored in must not
     // reorder the walk: the leave of the first event the query returns comes first.
@@ -545,7 +564,7 @@ TEST_F(ReportStatsTest, AFullSpareTableEndsThePassWithItsOwnBox) {
     for (int r = 0; r < 32767; ++r) {
         const QString leave = QStringLiteral("leave %1").arg(r);
         acc.SpareMatrix.append({leave, 1, 0, "not computed", "not computed"});
-        acc.SpareMatrixRowOf.insert(leave, r);
+        acc.SpareMatrixRowOf.insert(TextKey{leave}, r);
     }
     acc.SpareMatrixRows = 32767;
     dialogs_->expectBox("Database Error", MsgAnswer::OK,

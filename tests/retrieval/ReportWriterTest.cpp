@@ -79,8 +79,8 @@ TEST_F(ReportWriterTest, EventQueryConditionsOpenWithWhereThenAnd) {
     }
     // The event report selects its event by key; the filters play no part.
     ASSERT_TRUE(Form_SQL("Full", "League", 42, from, to, "Cup"));
-    EXPECT_EQ(RptSQL.text, "SELECT * FROM tblEventInfo WHERE fldSessionNum = 42");
-    EXPECT_TRUE(RptSQL.params.isEmpty());
+    EXPECT_EQ(RptSQL.text, "SELECT * FROM tblEventInfo WHERE fldSessionNum = ?");
+    EXPECT_EQ(RptSQL.params, QVariantList{42});
 }
 
 TEST_F(ReportWriterTest, FiltersSelectTypesAndNamesWithoutRegardToCase) {
