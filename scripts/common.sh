@@ -4,7 +4,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${LANEKEEP_BUILD:-$ROOT/build}"
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev libsqlite3-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-dejavu-core clang-format xvfb xauth xdg-utils sqlite3)
+          libbenchmark-dev fonts-dejavu-core clang-format xvfb xauth xdg-utils sqlite3 strace)
 
 install_missing() {
     local missing=()
