@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <QDirIterator>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <random>
@@ -388,7 +389,17 @@ protected:
             EXPECT_TRUE(copies.contains(exports_[i])) << Names[i];
     }
 
+    // strace stops a child at a chosen call; where it is missing or may not trace, these tests
+    // cannot run.
+    static bool canTrace() {
+        return QProcess::execute(QStringLiteral("strace"),
+                                 {QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                  QStringLiteral("true")}) == 0;
+    }
+
     void killAtEveryCall(bool palm) {
+        if (!canTrace())
+            GTEST_SKIP() << "strace cannot trace a child here";
         exports_ = generated(Few);
         // What an uninterrupted run leaves.
         prepare(folderFor("whole"), palm);
@@ -434,6 +445,8 @@ protected:
 // Every file a run puts in place (archive copies, work copies, the marker, the export files and
 // a Palm's copies) is synced before its rename, and its folder after it, before the next one.
 TEST_F(SyncCallKillTest, EveryFileRenamedIntoPlaceIsSyncedBeforeAndItsFolderAfter) {
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace a child here";
     exports_ = generated(Few);
     const QString folder = folderFor("traced");
     prepare(folder, true);
