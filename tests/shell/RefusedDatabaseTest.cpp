@@ -49,6 +49,14 @@ protected:
             << qPrintable(lines[0]);
         EXPECT_EQ(lines[1], "ended");
     }
+    // One box saying the file, which holds no table of Lanekeep's, is not a Lanekeep database,
+    // then the end.
+    QStringList foreignFileBoxAndEnd() const {
+        return {"box\tDatabase File\tThe file is not a Lanekeep database:|" + db() +
+                    "|It holds no table tblEventInfo.|Lanekeep ends without changing anything in "
+                    "the file.",
+                "ended"};
+    }
     static QStringList startUp(const QString& folder, bool asNobody = false) {
         StartupChild child;
         child.start(folder, asNobody);
@@ -161,11 +169,7 @@ TEST_F(RefusedDatabaseTest, AnotherProgramsFileIsNamedOnceAndLeftAsItWas) {
 
         const QStringList lines = startUp(DataFolder::path());
 
-        EXPECT_EQ(lines,
-                  (QStringList{"box\tDatabase File\tThe file is not a Lanekeep database:|" + db() +
-                                   "|It holds no table tblEventInfo.|Lanekeep ends without "
-                                   "changing anything in the file.",
-                               "ended"}));
+        EXPECT_EQ(lines, foreignFileBoxAndEnd());
         EXPECT_EQ(filesBeside(), before);
     }
 }
@@ -186,11 +190,7 @@ TEST_F(RefusedDatabaseTest, AnotherProgramsFileWithAHotJournalIsLeftWithItsJourn
 
     const QStringList lines = startUp(DataFolder::path());
 
-    EXPECT_EQ(lines,
-              (QStringList{"box\tDatabase File\tThe file is not a Lanekeep database:|" + db() +
-                               "|It holds no table tblEventInfo.|Lanekeep ends without "
-                               "changing anything in the file.",
-                           "ended"}));
+    EXPECT_EQ(lines, foreignFileBoxAndEnd());
     EXPECT_EQ(filesBeside(), before);
 }
 
