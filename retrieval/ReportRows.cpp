@@ -53,6 +53,8 @@ public:
     QVariant field(int position) const {
         return Database::fromStored(types_[position], statement_.columnValue(position));
     }
+    void columns(int count, ::Statement::Column* out) const { statement_.columns(0, count, out); }
+    FieldType type(int position) const { return types_[position]; }
 
 private:
     ::Statement statement_;
@@ -99,7 +101,28 @@ void ReportRows::openFrames(qint32 sessionNum, qint16 gameNum) {
 bool ReportRows::nextFrame(FrameFields& frame) {
     if (!frames_->next())
         return false;
-    frame = {frames_->field(0), frames_->field(1), frames_->field(2), frames_->field(3),
-             frames_->field(4)};
+    using Type = ::Statement::ColumnType;
+    ::Statement::Column columns[5];
+    frames_->columns(5, columns);
+    frame.wholeNum = columns[0].type == Type::Integer;
+    if (frame.wholeNum)
+        frame.num = columns[0].integer;
+    else
+        frame.otherNum = frames_->field(0);
+    std::optional<QByteArrayView>* texts[4] = {&frame.first, &frame.second, &frame.fill,
+                                               &frame.marks};
+    for (int i = 0; i < 4; ++i) {
+        const ::Statement::Column& column = columns[i + 1];
+        if (column.type == Type::Null) {
+            texts[i]->reset();
+        } else if (frames_->type(i + 1) == FieldType::Text &&
+                   (column.type == Type::Text || column.type == Type::Blob)) {
+            *texts[i] = column.text;
+        } else {
+            // A field declared otherwise, or a number in a text field: as the table converts it.
+            converted_[i] = frames_->field(i + 1).toString().toUtf8();
+            *texts[i] = QByteArrayView(converted_[i]);
+        }
+    }
     return true;
 }

@@ -4,9 +4,13 @@
 // games in game-number order; each game's frames in frame-number order. The passes' walk reads
 // the database here and nowhere else.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <memory>
+#include <optional>
 
 // Each field as stored, converted as its table declares it; Null is an invalid QVariant.
 struct EventFields {
@@ -15,8 +19,16 @@ struct EventFields {
 struct GameFields {
     QVariant gameNum, gameScore, scoreType;
 };
+// A frame is read as the engine holds it, since the passes read every frame of every game: its
+// texts as UTF-8, valid until the next frame is read.
 struct FrameFields {
-    QVariant frameNum, first, second, fill, marks;
+    // The number when stored whole; otherwise `otherNum` holds it, converted as its table
+    // declares it.
+    bool wholeNum = false;
+    qint64 num = 0;
+    QVariant otherNum;
+    // Nothing for Null.
+    std::optional<QByteArrayView> first, second, fill, marks;
 };
 
 class ReportRows {
@@ -41,4 +53,6 @@ private:
     std::unique_ptr<Statement> events_;
     std::unique_ptr<Statement> games_;
     std::unique_ptr<Statement> frames_;
+    // The texts of a frame whose ball or marks were not stored as text.
+    std::array<QByteArray, 4> converted_;
 };

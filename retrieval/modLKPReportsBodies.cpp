@@ -101,19 +101,38 @@ void writeGame(const QString& ReportType, qint32 SessionNum) {
     RptFrameRs.close();
 }
 
-// The event listing of the statistical report, one entry per event in date order.
-void writeEventEntry(const QString& TypeFilter) {
+// The event listing of the statistical report, one entry per event in date order. The entry
+// is built in `entry`, which keeps its capacity from one event to the next.
+void writeEventEntry(const QString& TypeFilter, QString& entry) {
     const Recordset& event = RptEventRs;
     // The type is read for every entry, whatever the filter.
     const QString type = requiredText(event, "fldEventType");
-    QString entry = QStringLiteral("Event: ") + fieldText(event, "fldEventName") + Tab + Tab +
-                    QStringLiteral("Date Bowled: ") + fieldText(event, "fldDateBowled") + CRLF;
-    if (TypeFilter == QLatin1String("All Events"))
-        entry += QStringLiteral("Event Type: ") + type + CRLF;
-    entry += QStringLiteral("Games Bowled: ") + fieldText(event, "fldNumGames") + Tab + Tab +
-             QStringLiteral("Pinfall: ") + fieldText(event, "fldSeriesTot") + Tab +
-             QStringLiteral("Event Average: ") + fieldText(event, "fldSeriesAvg") + CRLF +
-             QStringLiteral("Comment: ") + fieldText(event, "fldComment") + CRLF;
+    entry.clear();
+    entry += QLatin1String("Event: ");
+    entry += fieldText(event, "fldEventName");
+    entry += Tab;
+    entry += Tab;
+    entry += QLatin1String("Date Bowled: ");
+    entry += fieldText(event, "fldDateBowled");
+    entry += CRLF;
+    if (TypeFilter == QLatin1String("All Events")) {
+        entry += QLatin1String("Event Type: ");
+        entry += type;
+        entry += CRLF;
+    }
+    entry += QLatin1String("Games Bowled: ");
+    entry += fieldText(event, "fldNumGames");
+    entry += Tab;
+    entry += Tab;
+    entry += QLatin1String("Pinfall: ");
+    entry += fieldText(event, "fldSeriesTot");
+    entry += Tab;
+    entry += QLatin1String("Event Average: ");
+    entry += fieldText(event, "fldSeriesAvg");
+    entry += CRLF;
+    entry += QLatin1String("Comment: ");
+    entry += fieldText(event, "fldComment");
+    entry += CRLF;
     write(entry);
 }
 
@@ -189,8 +208,9 @@ bool Write_Stats(const QString& TypeFilter, const ReportAccumulators& acc) {
             write(CRLF + QStringLiteral("Event Listing (") + num(RptEventRs.recordCount()) +
                   QStringLiteral(" events found):"));
             write(hyphens(59));
+            QString entry;
             for (RptEventRs.moveFirst(); !RptEventRs.eof(); RptEventRs.moveNext())
-                writeEventEntry(TypeFilter);
+                writeEventEntry(TypeFilter, entry);
         }
         RptEventRs.close();
 

@@ -4,6 +4,7 @@
 // failure that stopped it. Only the scoring-mode summary is written here, right after its count.
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -15,9 +16,6 @@
 
 namespace {
 
-const QString Strike = QStringLiteral("X");
-const QString Spare = QStringLiteral("/");
-
 // A value that is read as text: Null is an error.
 QString textOf(const QVariant& v) {
     if (!v.isValid() || v.isNull())
@@ -25,37 +23,61 @@ QString textOf(const QVariant& v) {
     return v.toString();
 }
 
-// A ball result as stored; nothing for Null, which compares neither equal nor unequal.
-using Ball = std::optional<QString>;
+// A ball result as stored, in UTF-8; nothing for Null, which compares neither equal nor
+// unequal. Compared as bytes, as the texts they stand for compare.
+using Ball = std::optional<QByteArrayView>;
 
-Ball ballOf(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toString();
+QByteArrayView textOf(const Ball& b) {
+    if (!b)
+        throw AppError::invalidUseOfNull();
+    return *b;
 }
 
-bool is(const Ball& b, const QString& text) {
+bool is(const Ball& b, QByteArrayView text) {
     return b && *b == text;
 }
-bool isNot(const Ball& b, const QString& text) {
+bool isNot(const Ball& b, QByteArrayView text) {
     return b && *b != text;
 }
 bool leavesPins(const Ball& b) {
-    return b && !b->isEmpty() && *b != Strike && *b != Spare;
+    return b && !b->isEmpty() && *b != "X" && *b != "/";
 }
 
-// Mark n (from 1) of a frame's line-score marks, a null character past their end.
-QChar markOf(const QString& marks, int n) {
-    return n <= marks.size() ? marks[n - 1] : QChar();
+bool isAscii(QByteArrayView text) {
+    for (char c : text)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+// Mark n (from 1) of a frame's line-score marks, counted in UTF-16 units; a null character
+// past their end.
+char16_t markOf(QByteArrayView marks, int n) {
+    if (isAscii(marks))
+        return n <= marks.size() ? char16_t(marks[n - 1]) : u'\0';
+    const QString wide = QString::fromUtf8(marks);
+    return n <= wide.size() ? wide[n - 1].unicode() : u'\0';
 }
 // The value of a mark: a digit's value, else 0.
-int markValue(const QString& marks, int n) {
-    const QChar m = markOf(marks, n);
-    return (m >= u'0' && m <= u'9') ? m.unicode() - u'0' : 0;
+int markValue(QByteArrayView marks, int n) {
+    const char16_t m = markOf(marks, n);
+    return (m >= u'0' && m <= u'9') ? m - u'0' : 0;
 }
-// A mark as text, empty past the end of the marks.
-QString markText(const QString& marks, int n) {
-    return n <= marks.size() ? QString(marks[n - 1]) : QString();
+// A mark as a ball, empty past the end of the marks. A mark past the ASCII range is never
+// empty, "X" or "/", which is all a ball made of marks is asked.
+Ball markBall(QByteArrayView marks, int n) {
+    static constexpr auto Ascii = [] {
+        std::array<char, 128> units{};
+        for (int i = 0; i < 128; ++i)
+            units[size_t(i)] = char(i);
+        return units;
+    }();
+    if (isAscii(marks))
+        return n <= marks.size() ? marks.sliced(n - 1, 1) : QByteArrayView("", 0);
+    const QString wide = QString::fromUtf8(marks);
+    if (n > wide.size())
+        return QByteArrayView("", 0);
+    const char16_t m = wide[n - 1].unicode();
+    return m < 0x80 ? QByteArrayView(Ascii.data() + m, 1) : QByteArrayView("\x80", 1);
 }
 
 // The balls of a frame as the counts read them. A frame with no ball result at all was kept
@@ -68,13 +90,12 @@ struct FrameBalls {
 };
 
 FrameBalls ballsOf(const FrameFields& frame) {
-    FrameBalls fb{ballOf(frame.first), ballOf(frame.second), ballOf(frame.fill),
-                  ballOf(frame.marks)};
+    FrameBalls fb{frame.first, frame.second, frame.fill, frame.marks};
     auto empty = [](const Ball& b) { return !b || b->isEmpty(); };
     if (empty(fb.F) && empty(fb.S) && empty(fb.B) && fb.M) {
-        fb.F = markText(*fb.M, 1);
-        fb.S = markText(*fb.M, 2);
-        fb.B = markText(*fb.M, 3);
+        fb.F = markBall(*fb.M, 1);
+        fb.S = markBall(*fb.M, 2);
+        fb.B = markBall(*fb.M, 3);
         fb.fromMarks = true;
     }
     return fb;
@@ -96,7 +117,9 @@ Tenth classifyTenth(const FrameBalls& fb) {
     const Ball& F = fb.F;
     const Ball& S = fb.S;
     const Ball& B = fb.B;
-    if (is(fb.M, QStringLiteral("XXX")))
+    const QByteArrayView Strike("X");
+    const QByteArrayView Spare("/");
+    if (is(fb.M, "XXX"))
         return Tenth::ThreeStrikes;
     if (is(F, Strike) && is(S, Strike) && isNot(B, Strike))
         return Tenth::TwoStrikesOpenFill;
@@ -115,7 +138,7 @@ Tenth classifyTenth(const FrameBalls& fb) {
 }
 
 bool isTenthFrame(const FrameFields& frame) {
-    return Conv::toDouble(frame.frameNum) >= 10;
+    return (frame.wholeNum ? double(frame.num) : Conv::toDouble(frame.otherNum)) >= 10;
 }
 
 // Whole count per game, halves to even; 0 without games.
@@ -132,11 +155,11 @@ void countStrikesAndSpares(ReportAccumulators& acc, const FrameFields& frame) {
     const FrameBalls fb = ballsOf(frame);
     if (!isTenthFrame(frame)) {
         addCount(acc.StrikeChances);
-        if (is(fb.F, Strike)) {
+        if (is(fb.F, "X")) {
             addCount(acc.Strikes);
         } else {
             addCount(acc.SpareChances);
-            addCount(is(fb.S, Spare) ? acc.Spares : acc.OpenFrames);
+            addCount(is(fb.S, "/") ? acc.Spares : acc.OpenFrames);
         }
         return;
     }
@@ -237,10 +260,11 @@ class ScoringModesPass : public WalkPass {
 public:
     explicit ScoringModesPass(ReportAccumulators& acc) : WalkPass("Get_Sc_Mode"), acc_(acc) {}
     bool game(const GameFields& game) override {
-        const Ball type = ballOf(game.scoreType);
-        if (is(type, QStringLiteral("P")))
+        // Null reads as no text.
+        const QString type = game.scoreType.toString();
+        if (type == QLatin1String("P"))
             addCount(acc_.PinfallGames);
-        else if (is(type, QStringLiteral("L")))
+        else if (type == QLatin1String("L"))
             addCount(acc_.LineScoreGames);
         else
             addCount(acc_.ScoreOnlyGames);
@@ -279,8 +303,8 @@ public:
         return pinfall_ || scoreType == QLatin1String("L");
     }
     void frame(const FrameFields& frame) override {
-        const QString marks = textOf(frame.marks);
-        const QString first = textOf(frame.first);
+        const QByteArrayView marks = textOf(frame.marks);
+        const QByteArrayView first = textOf(frame.first);
         const FrameBalls fb = ballsOf(frame);
         if (isTenthFrame(frame))
             tenthFrame(fb, marks, first);
@@ -295,9 +319,9 @@ public:
     }
 
 private:
-    void frameOneToNine(const FrameBalls& fb, const QString& marks, const QString& first) {
+    void frameOneToNine(const FrameBalls& fb, QByteArrayView marks, QByteArrayView first) {
         addCount(firstBalls_);
-        if (is(fb.F, Strike)) {
+        if (is(fb.F, "X")) {
             addCount(firstBallPins_, 10);
             return;
         }
@@ -309,15 +333,16 @@ private:
                 addCount(conversions_);
         }
         if (pinfall_)
-            Add_Spare_Matrix(acc_, first, converted);
+            addLeave(first, converted);
     }
 
-    void tenthFrame(const FrameBalls& fb, const QString& marks, const QString& first) {
+    void tenthFrame(const FrameBalls& fb, QByteArrayView marks, QByteArrayView first) {
         int balls = 0;
         int pins = 0;
-        std::optional<std::pair<QString, bool>> leave;
+        std::optional<std::pair<QByteArrayView, bool>> leave;
         // A spare after a strike was made at the leave of the second ball.
-        const QString secondLeave = fb.fromMarks ? QString() : fb.S.value_or(QString());
+        const QByteArrayView secondLeave =
+            fb.fromMarks ? QByteArrayView("", 0) : fb.S.value_or(QByteArrayView("", 0));
         switch (classifyTenth(fb)) {
             case Tenth::ThreeStrikes:
                 balls = 3;
@@ -358,10 +383,38 @@ private:
         addCount(firstBalls_, balls);
         addCount(firstBallPins_, pins);
         if (pinfall_ && leave)
-            Add_Spare_Matrix(acc_, leave->first, leave->second);
+            addLeave(leave->first, leave->second);
     }
 
+    // Add_Spare_Matrix, its row found by the leave's UTF-8 bytes when met before: only a leave
+    // not met yet is made a text to look up.
+    void addLeave(QByteArrayView leave, bool converted) {
+        const auto found = rowOf_.constFind(Utf8Key{leave});
+        if (found != rowOf_.constEnd()) {
+            pendingStep("Add_Spare_Matrix", [&] {
+                SpareMatrixRow& row = acc_.SpareMatrix[*found];
+                addCount(row.attempts);
+                if (converted)
+                    addCount(row.conversions);
+            });
+            return;
+        }
+        const QString text = QString::fromUtf8(leave);
+        Add_Spare_Matrix(acc_, text, converted);
+        leaves_.push_back(leave.toByteArray());
+        rowOf_.insert(Utf8Key{leaves_.back()}, acc_.SpareMatrixRowOf.value(TextKey{text}));
+    }
+
+    // A key that views bytes kept in leaves_, whose data stays where it is.
+    struct Utf8Key {
+        QByteArrayView bytes;
+        friend bool operator==(Utf8Key a, Utf8Key b) noexcept { return a.bytes == b.bytes; }
+        friend size_t qHash(Utf8Key key, size_t seed) noexcept { return qHash(key.bytes, seed); }
+    };
+
     ReportAccumulators& acc_;
+    QHash<Utf8Key, qint32> rowOf_;
+    std::vector<QByteArray> leaves_;
     bool pinfall_ = false;
     qint32 firstBalls_ = 0;
     qint32 firstBallPins_ = 0;

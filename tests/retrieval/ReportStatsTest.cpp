@@ -1,5 +1,6 @@
 // The statistics passes on small cases: every kind of frame, the rounding of percentages and
 // per-game values, the score ranges and the series records.
+#include <tuple>
 #include <vector>
 
 #include "ReportTestSupport.h"
@@ -516,6 +517,29 @@ TEST_F(ReportStatsTest, SpareTableRowsAreFoundByTheExactTextOfTheirLeave) {
         EXPECT_EQ(acc.SpareMatrix[qsizetype(i)].leave, QString::fromUtf8(leaves[i]));
         EXPECT_EQ(acc.SpareMatrix[qsizetype(i)].attempts, 3);
         EXPECT_EQ(acc.SpareMatrix[qsizetype(i)].conversions, 1);
+    }
+}
+
+// The walk reads texts as they are stored: a leave met again past the ASCII range finds its
+// own row and no other, and marks are counted character by character, not byte by byte.
+TEST_F(ReportStatsTest, LeavesAndMarksPastAsciiAreCountedByTheirCharacters) {
+    addGameOf("P",
+              {ballsAndMarks(1, "\xe9", "/", "", "9/"), ballsAndMarks(2, "\xc9", "4", "", "72"),
+               ballsAndMarks(3, "\xe9", "4", "", "72"),
+               // Kept by line score: its second mark is a spare.
+               ballsAndMarks(4, "", "", "", "\xe9/"), ballsAndMarks(5, "\xe9", "/", "", "9/")});
+    const ReportAccumulators acc = passes();
+    EXPECT_EQ(acc.Spares, 3);
+    EXPECT_EQ(acc.OpenFrames, 2);
+    EXPECT_EQ(acc.SinglePinAttempts, 2);
+    EXPECT_EQ(acc.SinglePinConversions, 2);
+    ASSERT_EQ(acc.SpareMatrixRows, 3);
+    const std::tuple<QString, int, int> rows[] = {
+        {QStringLiteral("\u00e9"), 3, 2}, {QStringLiteral("\u00c9"), 1, 0}, {QString(), 1, 1}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(acc.SpareMatrix[r].leave, std::get<0>(rows[r]));
+        EXPECT_EQ(acc.SpareMatrix[r].attempts, std::get<1>(rows[r]));
+        EXPECT_EQ(acc.SpareMatrix[r].conversions, std::get<2>(rows[r]));
     }
 }
 
