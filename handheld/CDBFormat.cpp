@@ -1,6 +1,7 @@
 #include "handheld/CDBFormat.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <type_traits>
 
@@ -19,11 +20,21 @@ Text kept(QStringView field) {
         return field;
 }
 
+// The place of the first `c` in the line at or after `from` (from 0), or -1. A plain scan:
+// QStringView::indexOf of one character goes through the search for a whole string, which cost
+// more than the rest of reading a record line.
+qsizetype indexOf(QStringView line, char16_t c, qsizetype from = 0) {
+    const char16_t* begin = line.utf16();
+    const char16_t* end = begin + line.size();
+    const char16_t* hit = std::find(begin + from, end, c);
+    return hit == end ? -1 : hit - begin;
+}
+
 // The 1-based position of the first `delim` at or after `from`, or 0.
 int find(QStringView line, QChar delim, int from) {
     if (from > line.size())
         return 0;
-    const qsizetype i = line.indexOf(delim, from - 1);
+    const qsizetype i = indexOf(line, delim.unicode(), from - 1);
     return i < 0 ? 0 : int(i) + 1;
 }
 
@@ -137,7 +148,7 @@ RecordHeadOf<Text> readRecordHead(QStringView line, const char* file, int lineNu
         throw AppError(5, lineName(file, lineNumber) +
                               QStringLiteral(": the line is too short to hold a record id and "
                                              "attribute"));
-    if (const qsizetype nul = line.indexOf(QChar(u'\0')); nul >= 0)
+    if (const qsizetype nul = indexOf(line, u'\0'); nul >= 0)
         throw AppError(5, lineName(file, lineNumber) +
                               QStringLiteral(": character %1 is a NUL character").arg(nul + 1));
     return {kept<Text>(line.left(10)), kept<Text>(line.mid(11, 6))};
