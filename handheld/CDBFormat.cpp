@@ -46,38 +46,64 @@ qint16 position(int p) {
 }
 
 // A rewrite line: the record id, the deletion mark and the fields; a field marked `quoted`
-// is a text field.
+// is a text field. Written straight into the line's characters: a run rewrites every record it
+// adds, and the appends of a string cost more than the rest of the line's work.
 class RewriteLine {
 public:
-    explicit RewriteLine(QStringView recordId) {
-        line_.reserve(160);
-        line_ += recordId;
-        line_ += QLatin1Char(',');
-        line_ += QLatin1String(CDB::DeletedMark);
+    explicit RewriteLine(QStringView recordId) : line_(160, Qt::Uninitialized) {
+        put(recordId);
+        put(u',');
+        putLatin1(QLatin1StringView(CDB::DeletedMark));
     }
     RewriteLine& raw(QStringView field) {
-        line_ += QLatin1Char(',');
-        line_ += field;
+        put(u',');
+        put(field);
         return *this;
     }
     RewriteLine& number(qint16 value) {
-        // Written in place: a string of its own for each number costs an allocation.
         char digits[8];
         const auto written = std::to_chars(digits, digits + sizeof digits, value);
-        line_ += QLatin1Char(',');
-        line_ += QLatin1StringView(digits, written.ptr - digits);
+        put(u',');
+        putLatin1(QLatin1StringView(digits, written.ptr - digits));
         return *this;
     }
     RewriteLine& quoted(QStringView text) {
-        line_ += QLatin1String(",\"");
-        line_ += text;
-        line_ += QLatin1Char('"');
+        room(text.size() + 3);
+        put(u',');
+        put(u'"');
+        put(text);
+        put(u'"');
         return *this;
     }
-    QString text() { return std::move(line_); }
+    QString text() {
+        line_.truncate(size_);
+        return std::move(line_);
+    }
 
 private:
+    void room(qsizetype more) {
+        if (size_ + more > line_.size())
+            line_.resize(qMax(line_.size() * 2, size_ + more));
+    }
+    void put(char16_t c) {
+        room(1);
+        line_.data()[size_++] = QChar(c);
+    }
+    void put(QStringView piece) {
+        room(piece.size());
+        std::copy_n(piece.data(), piece.size(), line_.data() + size_);
+        size_ += piece.size();
+    }
+    void putLatin1(QLatin1StringView piece) {
+        room(piece.size());
+        QChar* to = line_.data() + size_;
+        for (const char c : piece)
+            *to++ = QLatin1Char(c);
+        size_ += piece.size();
+    }
+
     QString line_;
+    qsizetype size_ = 0;
 };
 
 // ParseDBLine over views: `result` becomes a view into the line.
