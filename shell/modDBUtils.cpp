@@ -111,13 +111,13 @@ const QString GameCorrections = QStringLiteral(
     "e.fldEventName AS name, e.fldDateBowled AS bowled, g.t AS type, "
     "(g.fldScoreType IS NULL OR g.fldScoreType <> g.t COLLATE BINARY) AS typeDiffers, g.n AS n, "
     "(g.fldFrmsRecorded IS NULL OR g.fldFrmsRecorded <> g.n) AS countDiffers "
-    "FROM (SELECT gm.*, COALESCE(f.n, 0) AS n, CASE WHEN f.n IS NULL THEN 'N' WHEN "
-    "(SELECT x.fldFirstBallRes FROM tblFrameInfo x WHERE x.fldSessionNum = gm.fldSessionNum AND "
-    "x.fldGameNum = gm.fldGameNum ORDER BY x.fldFrameNum, x.fldFrameKey LIMIT 1) = '' THEN 'L' "
-    "ELSE 'P' END AS t FROM tblGameInfo gm LEFT JOIN (SELECT fldSessionNum AS s, fldGameNum AS "
-    "g, COUNT(*) AS n FROM tblFrameInfo GROUP BY fldSessionNum, fldGameNum) f ON f.s = "
-    "gm.fldSessionNum AND f.g = gm.fldGameNum) g JOIN tblEventInfo e ON e.fldSessionNum = "
-    "g.fldSessionNum WHERE typeDiffers OR countDiffers");
+    "FROM (SELECT gm.*, COALESCE(f.n, 0) AS n, CASE WHEN f.n IS NULL THEN 'N' WHEN f.first = "
+    "'' THEN 'L' ELSE 'P' END AS t FROM tblGameInfo gm LEFT JOIN (SELECT fldSessionNum AS s, "
+    "fldGameNum AS g, COUNT(*) AS n, (SELECT x.fldFirstBallRes FROM tblFrameInfo x WHERE "
+    "x.fldSessionNum = y.fldSessionNum AND x.fldGameNum = y.fldGameNum ORDER BY x.fldFrameNum, "
+    "x.fldFrameKey LIMIT 1) AS first FROM tblFrameInfo y GROUP BY fldSessionNum, fldGameNum) f "
+    "ON f.s = gm.fldSessionNum AND f.g = gm.fldGameNum) g JOIN tblEventInfo e ON "
+    "e.fldSessionNum = g.fldSessionNum WHERE typeDiffers OR countDiffers");
 const QString EventCorrections = QStringLiteral(
     "SELECT 1 AS kind, e.fldSessionNum AS s, NULL AS num, NULL AS k, e.fldEventName AS name, "
     "e.fldDateBowled AS bowled, NULL AS type, 0 AS typeDiffers, (SELECT COUNT(*) FROM "
