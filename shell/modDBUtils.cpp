@@ -166,13 +166,20 @@ void storeCorrections() {
 // games by number (and key) before the event itself. Read from the table a row at a time.
 void logCorrections(ErrorScope& err) {
     Statement rows(
-        QStringLiteral("SELECT kind, num, name, bowled, type, typeDiffers, n, countDiffers FROM "
+        QStringLiteral("SELECT kind, num, name, bowled, type, typeDiffers, n, countDiffers, s FROM "
                        "temp.lk_corrections ORDER BY s, kind, num, k"));
+    // An event's rows come together: its name and date are made into text once for them all.
+    QString event;
+    std::optional<qint64> eventOf;
     while (rows.step()) {
-        const QString event = QStringLiteral("Event: ") +
-                              logText(Database::fromStored(FieldType::Text, rows.columnValue(2))) +
-                              QStringLiteral(", Date: ") +
-                              logText(Database::fromStored(FieldType::Date, rows.columnValue(3)));
+        const qint64 key = rows.columnInt64(8);
+        if (eventOf != key) {
+            event = QStringLiteral("Event: ") +
+                    logText(Database::fromStored(FieldType::Text, rows.columnValue(2))) +
+                    QStringLiteral(", Date: ") +
+                    logText(Database::fromStored(FieldType::Date, rows.columnValue(3)));
+            eventOf = key;
+        }
         const QString count = QString::number(rows.columnInt(6));
         if (rows.columnInt(0) != 0) {
             err([&] {
