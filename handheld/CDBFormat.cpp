@@ -1,6 +1,7 @@
 #include "handheld/CDBFormat.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <type_traits>
 
@@ -19,11 +20,21 @@ Text kept(QStringView field) {
         return field;
 }
 
+// The place of the first `c` in the line at or after `from` (from 0), or -1. A plain scan:
+// QStringView::indexOf of one character goes through the search for a whole string, which cost
+// more than the rest of reading a record line.
+qsizetype indexOf(QStringView line, char16_t c, qsizetype from = 0) {
+    const char16_t* begin = line.utf16();
+    const char16_t* end = begin + line.size();
+    const char16_t* hit = std::find(begin + from, end, c);
+    return hit == end ? -1 : hit - begin;
+}
+
 // The 1-based position of the first `delim` at or after `from`, or 0.
 int find(QStringView line, QChar delim, int from) {
     if (from > line.size())
         return 0;
-    const qsizetype i = line.indexOf(delim, from - 1);
+    const qsizetype i = indexOf(line, delim.unicode(), from - 1);
     return i < 0 ? 0 : int(i) + 1;
 }
 
@@ -35,38 +46,64 @@ qint16 position(int p) {
 }
 
 // A rewrite line: the record id, the deletion mark and the fields; a field marked `quoted`
-// is a text field.
+// is a text field. Written straight into the line's characters: a run rewrites every record it
+// adds, and the appends of a string cost more than the rest of the line's work.
 class RewriteLine {
 public:
-    explicit RewriteLine(QStringView recordId) {
-        line_.reserve(160);
-        line_ += recordId;
-        line_ += QLatin1Char(',');
-        line_ += QLatin1String(CDB::DeletedMark);
+    explicit RewriteLine(QStringView recordId) : line_(160, Qt::Uninitialized) {
+        put(recordId);
+        put(u',');
+        putLatin1(QLatin1StringView(CDB::DeletedMark));
     }
     RewriteLine& raw(QStringView field) {
-        line_ += QLatin1Char(',');
-        line_ += field;
+        put(u',');
+        put(field);
         return *this;
     }
     RewriteLine& number(qint16 value) {
-        // Written in place: a string of its own for each number costs an allocation.
         char digits[8];
         const auto written = std::to_chars(digits, digits + sizeof digits, value);
-        line_ += QLatin1Char(',');
-        line_ += QLatin1StringView(digits, written.ptr - digits);
+        put(u',');
+        putLatin1(QLatin1StringView(digits, written.ptr - digits));
         return *this;
     }
     RewriteLine& quoted(QStringView text) {
-        line_ += QLatin1String(",\"");
-        line_ += text;
-        line_ += QLatin1Char('"');
+        room(text.size() + 3);
+        put(u',');
+        put(u'"');
+        put(text);
+        put(u'"');
         return *this;
     }
-    QString text() { return std::move(line_); }
+    QString text() {
+        line_.truncate(size_);
+        return std::move(line_);
+    }
 
 private:
+    void room(qsizetype more) {
+        if (size_ + more > line_.size())
+            line_.resize(qMax(line_.size() * 2, size_ + more));
+    }
+    void put(char16_t c) {
+        room(1);
+        line_.data()[size_++] = QChar(c);
+    }
+    void put(QStringView piece) {
+        room(piece.size());
+        std::copy_n(piece.data(), piece.size(), line_.data() + size_);
+        size_ += piece.size();
+    }
+    void putLatin1(QLatin1StringView piece) {
+        room(piece.size());
+        QChar* to = line_.data() + size_;
+        for (const char c : piece)
+            *to++ = QLatin1Char(c);
+        size_ += piece.size();
+    }
+
     QString line_;
+    qsizetype size_ = 0;
 };
 
 // ParseDBLine over views: `result` becomes a view into the line.
@@ -137,7 +174,7 @@ RecordHeadOf<Text> readRecordHead(QStringView line, const char* file, int lineNu
         throw AppError(5, lineName(file, lineNumber) +
                               QStringLiteral(": the line is too short to hold a record id and "
                                              "attribute"));
-    if (const qsizetype nul = line.indexOf(QChar(u'\0')); nul >= 0)
+    if (const qsizetype nul = indexOf(line, u'\0'); nul >= 0)
         throw AppError(5, lineName(file, lineNumber) +
                               QStringLiteral(": character %1 is a NUL character").arg(nul + 1));
     return {kept<Text>(line.left(10)), kept<Text>(line.mid(11, 6))};

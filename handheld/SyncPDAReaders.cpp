@@ -1,6 +1,7 @@
 // The three record readers of the import run: events, then games matched to the events added,
 // then frames matched to the games and events added.
 #include <QStringList>
+#include <charconv>
 #include <optional>
 
 #include "handheld/SyncPDARun.h"
@@ -17,12 +18,33 @@ QStringView text(QStringView value) {
     return value.isNull() ? QStringView(u"") : value;
 }
 
+// A number as a piece of a log line, written in place: a string of its own for each number of
+// each line costs an allocation.
+class Number {
+public:
+    explicit Number(qint64 value)
+        : size_(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_) {}
+    qsizetype size() const { return size_; }
+    QLatin1StringView view() const { return QLatin1StringView(digits_, size_); }
+
+private:
+    char digits_[24];
+    qsizetype size_;
+};
+
+void append(QString& line, QStringView piece) {
+    line.append(piece);
+}
+void append(QString& line, const Number& piece) {
+    line.append(piece.view());
+}
+
 // A log line of several pieces, made in one piece.
 template <class... Pieces>
 QString joined(const Pieces&... pieces) {
     QString line;
     line.reserve((qsizetype(pieces.size()) + ...));
-    (line.append(pieces), ...);
+    (append(line, pieces), ...);
     return line;
 }
 
@@ -326,11 +348,10 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames,
         ++GamesAdded;
         counts.added = GamesAdded;
         ImportedGames.append({eventKey, gameKey, game.eventId, game.gameId, head.recordId});
-        Write_Log(
-            joined(QStringLiteral("Record ID: "), head.recordId,
-                   QStringLiteral(" added to database, Event key: "), QString::number(eventKey),
-                   QStringLiteral(", Game number: "), QString::number(game.gameNum)),
-            RunLogFile);
+        Write_Log(joined(QStringLiteral("Record ID: "), head.recordId,
+                         QStringLiteral(" added to database, Event key: "), Number(eventKey),
+                         QStringLiteral(", Game number: "), Number(game.gameNum)),
+                  RunLogFile);
     }
     ++counts.processed;
     return true;
@@ -391,11 +412,11 @@ void SyncPDARun::frameLine(const QString& line, int number, std::optional<Statem
     const ImportedGame* game = ImportedGames.find(frame.gameId);
     const ImportedEvent* event = game ? ImportedEvents.find(frame.eventId) : nullptr;
     if (!event) {
-        Write_Log(joined(QStringLiteral("No event or game found for Record ID "), head.recordId,
-                         QStringLiteral(", will not be added. Frame number: "),
-                         QString::number(frame.frameNum), QStringLiteral(", Game number: "),
-                         QString::number(frame.gameNum)),
-                  RunLogFile);
+        Write_Log(
+            joined(QStringLiteral("No event or game found for Record ID "), head.recordId,
+                   QStringLiteral(", will not be added. Frame number: "), Number(frame.frameNum),
+                   QStringLiteral(", Game number: "), Number(frame.gameNum)),
+            RunLogFile);
         ++counts.inError;
         return;
     }
@@ -405,8 +426,8 @@ void SyncPDARun::frameLine(const QString& line, int number, std::optional<Statem
     if (DeletePDAData)
         Write_Rewrite(CDB::frameRewriteLine(head.recordId, frame), FrameOutFile);
     Write_Log(joined(QStringLiteral("Record ID: "), head.recordId,
-                     QStringLiteral(" added to database, Event key: "), QString::number(event->key),
-                     QStringLiteral(", Game number: "), QString::number(frame.gameNum),
-                     QStringLiteral(", Frame number: "), QString::number(frame.frameNum)),
+                     QStringLiteral(" added to database, Event key: "), Number(event->key),
+                     QStringLiteral(", Game number: "), Number(frame.gameNum),
+                     QStringLiteral(", Frame number: "), Number(frame.frameNum)),
               RunLogFile);
 }

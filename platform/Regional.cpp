@@ -1,6 +1,7 @@
 #include "platform/Regional.h"
 
 #include <QRegularExpression>
+#include <charconv>
 
 #include "platform/Conversions.h"
 
@@ -9,7 +10,16 @@ namespace Regional {
 QString shortDate(const QDate& date) {
     if (!date.isValid())
         return QString();
-    return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
+    // Written in place: a log may show a date on each of thousands of lines, and arg() reads
+    // its pattern anew on each call.
+    char text[32];
+    char* const end = text + sizeof text;
+    char* p = std::to_chars(text, end, date.month()).ptr;
+    *p++ = '/';
+    p = std::to_chars(p, end, date.day()).ptr;
+    *p++ = '/';
+    p = std::to_chars(p, end, date.year()).ptr;
+    return QString::fromLatin1(text, p - text);
 }
 
 QString timeText(const QTime& time) {

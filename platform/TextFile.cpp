@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
+#include <cstring>
 
 #include "platform/AppError.h"
 
@@ -25,8 +27,23 @@ void encodeTo(QStringView text, QByteArray& out) {
     const qsizetype start = out.size();
     out.resize(start + text.size());
     char* to = out.data() + start;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
+    const char16_t* from = text.utf16();
+    const char16_t* const end = from + text.size();
+    // Four characters at a time while all four are ASCII, as nearly every line is whole.
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        for (; end - from >= 4; from += 4, to += 4) {
+            quint64 four;
+            std::memcpy(&four, from, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ULL)
+                break;
+            const quint32 narrowed =
+                quint32((four & 0xFF) | ((four >> 8) & 0xFF00) | ((four >> 16) & 0xFF0000) |
+                        ((four >> 24) & 0xFF000000));
+            std::memcpy(to, &narrowed, sizeof narrowed);
+        }
+    }
+    for (; from != end; ++from) {
+        const char16_t u = *from;
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
             *to++ = char(u);
             continue;

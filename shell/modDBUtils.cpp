@@ -111,13 +111,13 @@ const QString GameCorrections = QStringLiteral(
     "e.fldEventName AS name, e.fldDateBowled AS bowled, g.t AS type, "
     "(g.fldScoreType IS NULL OR g.fldScoreType <> g.t COLLATE BINARY) AS typeDiffers, g.n AS n, "
     "(g.fldFrmsRecorded IS NULL OR g.fldFrmsRecorded <> g.n) AS countDiffers "
-    "FROM (SELECT gm.*, COALESCE(f.n, 0) AS n, CASE WHEN f.n IS NULL THEN 'N' WHEN "
-    "(SELECT x.fldFirstBallRes FROM tblFrameInfo x WHERE x.fldSessionNum = gm.fldSessionNum AND "
-    "x.fldGameNum = gm.fldGameNum ORDER BY x.fldFrameNum, x.fldFrameKey LIMIT 1) = '' THEN 'L' "
-    "ELSE 'P' END AS t FROM tblGameInfo gm LEFT JOIN (SELECT fldSessionNum AS s, fldGameNum AS "
-    "g, COUNT(*) AS n FROM tblFrameInfo GROUP BY fldSessionNum, fldGameNum) f ON f.s = "
-    "gm.fldSessionNum AND f.g = gm.fldGameNum) g JOIN tblEventInfo e ON e.fldSessionNum = "
-    "g.fldSessionNum WHERE typeDiffers OR countDiffers");
+    "FROM (SELECT gm.*, COALESCE(f.n, 0) AS n, CASE WHEN f.n IS NULL THEN 'N' WHEN f.first = "
+    "'' THEN 'L' ELSE 'P' END AS t FROM tblGameInfo gm LEFT JOIN (SELECT fldSessionNum AS s, "
+    "fldGameNum AS g, COUNT(*) AS n, (SELECT x.fldFirstBallRes FROM tblFrameInfo x WHERE "
+    "x.fldSessionNum = y.fldSessionNum AND x.fldGameNum = y.fldGameNum ORDER BY x.fldFrameNum, "
+    "x.fldFrameKey LIMIT 1) AS first FROM tblFrameInfo y GROUP BY fldSessionNum, fldGameNum) f "
+    "ON f.s = gm.fldSessionNum AND f.g = gm.fldGameNum) g JOIN tblEventInfo e ON "
+    "e.fldSessionNum = g.fldSessionNum WHERE typeDiffers OR countDiffers");
 const QString EventCorrections = QStringLiteral(
     "SELECT 1 AS kind, e.fldSessionNum AS s, NULL AS num, NULL AS k, e.fldEventName AS name, "
     "e.fldDateBowled AS bowled, NULL AS type, 0 AS typeDiffers, (SELECT COUNT(*) FROM "
@@ -166,13 +166,20 @@ void storeCorrections() {
 // games by number (and key) before the event itself. Read from the table a row at a time.
 void logCorrections(ErrorScope& err) {
     Statement rows(
-        QStringLiteral("SELECT kind, num, name, bowled, type, typeDiffers, n, countDiffers FROM "
+        QStringLiteral("SELECT kind, num, name, bowled, type, typeDiffers, n, countDiffers, s FROM "
                        "temp.lk_corrections ORDER BY s, kind, num, k"));
+    // An event's rows come together: its name and date are made into text once for them all.
+    QString event;
+    std::optional<qint64> eventOf;
     while (rows.step()) {
-        const QString event = QStringLiteral("Event: ") +
-                              logText(Database::fromStored(FieldType::Text, rows.columnValue(2))) +
-                              QStringLiteral(", Date: ") +
-                              logText(Database::fromStored(FieldType::Date, rows.columnValue(3)));
+        const qint64 key = rows.columnInt64(8);
+        if (eventOf != key) {
+            event = QStringLiteral("Event: ") +
+                    logText(Database::fromStored(FieldType::Text, rows.columnValue(2))) +
+                    QStringLiteral(", Date: ") +
+                    logText(Database::fromStored(FieldType::Date, rows.columnValue(3)));
+            eventOf = key;
+        }
         const QString count = QString::number(rows.columnInt(6));
         if (rows.columnInt(0) != 0) {
             err([&] {

@@ -40,6 +40,26 @@ TEST_F(TextFileTest, WritesWindows1252BytesWithCrLfAfterEveryLine) {
                            QStringLiteral("? end")}));
 }
 
+// ASCII goes over in blocks of characters: a character of the code page's upper half or beyond
+// it is met at every place of a block and of the rest after the last block.
+TEST_F(TextFileTest, EveryPlaceOfALineTakesItsOwnByte) {
+    for (int length = 1; length <= 11; ++length) {
+        for (int at = 0; at < length; ++at) {
+            for (const auto& [character, byte] :
+                 {std::pair{u'\u20ac', '\x80'}, std::pair{u'\u00e9', '\xe9'},
+                  std::pair{u'\u4e2d', '?'}}) {
+                QString line(length, QLatin1Char('a'));
+                line[at] = QChar(character);
+                QByteArray expected(length, 'a');
+                expected[at] = byte;
+                QByteArray out("x");
+                Cp1252::encodeTo(line, out);
+                EXPECT_EQ(out, "x" + expected) << length << " " << at;
+            }
+        }
+    }
+}
+
 TEST_F(TextFileTest, OutputReplacesAppendAddsAndBothCreate) {
     const QString path = dataFile("log.txt");
     {
