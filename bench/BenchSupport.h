@@ -220,28 +220,41 @@ inline void execOrFail(sqlite3* db, const char* sql) {
         fail(sqlite3_errmsg(db));
 }
 
-// The corrections of the database check as a few statements over whole tables, run inside the
-// caller's transaction: orphans deleted, each game's score type and frame count and each event's
-// game count, series total and average recomputed.
+// The corrections of the database check as a few statements over whole tables, named so that
+// a baseline that logs between them runs the same ones.
+namespace SetBased {
+// Each game's frame count and first ball of its lowest frame.
+inline constexpr const char* FramesOfGames =
+    "CREATE TEMP TABLE frames AS SELECT fldSessionNum AS s, fldGameNum AS g, COUNT(*) AS n, "
+    "(SELECT f2.fldFirstBallRes FROM tblFrameInfo f2 WHERE f2.fldSessionNum = f.fldSessionNum "
+    "AND f2.fldGameNum = f.fldGameNum ORDER BY f2.fldFrameNum LIMIT 1) AS first FROM "
+    "tblFrameInfo f GROUP BY fldSessionNum, fldGameNum";
+inline constexpr const char* FramesIndex = "CREATE INDEX temp.frames_sg ON frames (s, g)";
+inline constexpr const char* UpdateGames =
+    "UPDATE tblGameInfo SET fldScoreType = COALESCE((SELECT CASE WHEN first = '' THEN 'L' ELSE "
+    "'P' END FROM frames WHERE s = tblGameInfo.fldSessionNum AND g = tblGameInfo.fldGameNum), "
+    "'N'), fldFrmsRecorded = COALESCE((SELECT n FROM frames WHERE s = tblGameInfo.fldSessionNum "
+    "AND g = tblGameInfo.fldGameNum), 0)";
+inline constexpr const char* UpdateEvents =
+    "UPDATE tblEventInfo SET (fldGmsRecorded, fldSeriesTot, fldSeriesAvg) = (SELECT COUNT(*), "
+    "COALESCE(SUM(fldGameScore), 0), COALESCE(ROUND(AVG(fldGameScore), 2), 0.0) FROM "
+    "tblGameInfo g WHERE g.fldSessionNum = tblEventInfo.fldSessionNum)";
+inline constexpr const char* DropFrames = "DROP TABLE temp.frames";
+}  // namespace SetBased
+
+// The whole set-based check, run inside the caller's transaction: orphans deleted, each game's
+// score type and frame count and each event's game count, series total and average recomputed.
 inline void setBasedCheck(sqlite3* db) {
     for (const char* statement : {
              "DELETE FROM tblFrameInfo WHERE NOT EXISTS (SELECT 1 FROM tblEventInfo e WHERE "
              "e.fldSessionNum = tblFrameInfo.fldSessionNum)",
              "DELETE FROM tblGameInfo WHERE NOT EXISTS (SELECT 1 FROM tblEventInfo e WHERE "
              "e.fldSessionNum = tblGameInfo.fldSessionNum)",
-             "CREATE TEMP TABLE frames AS SELECT fldSessionNum AS s, fldGameNum AS g, COUNT(*) AS "
-             "n, (SELECT f2.fldFirstBallRes FROM tblFrameInfo f2 WHERE f2.fldSessionNum = "
-             "f.fldSessionNum AND f2.fldGameNum = f.fldGameNum ORDER BY f2.fldFrameNum LIMIT 1) "
-             "AS first FROM tblFrameInfo f GROUP BY fldSessionNum, fldGameNum",
-             "CREATE INDEX temp.frames_sg ON frames (s, g)",
-             "UPDATE tblGameInfo SET fldScoreType = COALESCE((SELECT CASE WHEN first = '' THEN "
-             "'L' ELSE 'P' END FROM frames WHERE s = tblGameInfo.fldSessionNum AND g = "
-             "tblGameInfo.fldGameNum), 'N'), fldFrmsRecorded = COALESCE((SELECT n FROM frames "
-             "WHERE s = tblGameInfo.fldSessionNum AND g = tblGameInfo.fldGameNum), 0)",
-             "UPDATE tblEventInfo SET (fldGmsRecorded, fldSeriesTot, fldSeriesAvg) = (SELECT "
-             "COUNT(*), COALESCE(SUM(fldGameScore), 0), COALESCE(ROUND(AVG(fldGameScore), 2), "
-             "0.0) FROM tblGameInfo g WHERE g.fldSessionNum = tblEventInfo.fldSessionNum)",
-             "DROP TABLE temp.frames",
+             SetBased::FramesOfGames,
+             SetBased::FramesIndex,
+             SetBased::UpdateGames,
+             SetBased::UpdateEvents,
+             SetBased::DropFrames,
          })
         execOrFail(db, statement);
 }

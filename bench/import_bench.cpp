@@ -408,12 +408,8 @@ void baselineCheck(sqlite3* db, int report) {
                 sqlite3_int64(sqlite3_changes64(db)), noun);
     }
     logLine(report, "Checking game score types.");
-    execOrFail(db,
-               "CREATE TEMP TABLE frames AS SELECT fldSessionNum AS s, fldGameNum AS g, COUNT(*) "
-               "AS n, (SELECT f2.fldFirstBallRes FROM tblFrameInfo f2 WHERE f2.fldSessionNum = "
-               "f.fldSessionNum AND f2.fldGameNum = f.fldGameNum ORDER BY f2.fldFrameNum LIMIT "
-               "1) AS first FROM tblFrameInfo f GROUP BY fldSessionNum, fldGameNum");
-    execOrFail(db, "CREATE INDEX temp.frames_sg ON frames (s, g)");
+    execOrFail(db, SetBased::FramesOfGames);
+    execOrFail(db, SetBased::FramesIndex);
     sqlite3_stmt* changes = prepare(
         db,
         "SELECT 0 AS kind, s, num, k, name, bowled, type, had IS NOT type AS typeDiffers, n, "
@@ -448,16 +444,8 @@ void baselineCheck(sqlite3* db, int report) {
             logLine(report, "Game number: %d, %s, frames recorded changed to %d", game, event, n);
     }
     sqlite3_finalize(changes);
-    for (const char* statement : {
-             "UPDATE tblGameInfo SET fldScoreType = COALESCE((SELECT CASE WHEN first = '' THEN "
-             "'L' ELSE 'P' END FROM frames WHERE s = tblGameInfo.fldSessionNum AND g = "
-             "tblGameInfo.fldGameNum), 'N'), fldFrmsRecorded = COALESCE((SELECT n FROM frames "
-             "WHERE s = tblGameInfo.fldSessionNum AND g = tblGameInfo.fldGameNum), 0)",
-             "UPDATE tblEventInfo SET (fldGmsRecorded, fldSeriesTot, fldSeriesAvg) = (SELECT "
-             "COUNT(*), COALESCE(SUM(fldGameScore), 0), COALESCE(ROUND(AVG(fldGameScore), 2), "
-             "0.0) FROM tblGameInfo g WHERE g.fldSessionNum = tblEventInfo.fldSessionNum)",
-             "DROP TABLE temp.frames",
-         })
+    for (const char* statement :
+         {SetBased::UpdateGames, SetBased::UpdateEvents, SetBased::DropFrames})
         execOrFail(db, statement);
     logLine(report, "Game score type check complete.");
     logLine(report, "Updating event averages.");

@@ -216,27 +216,24 @@ QStringView FieldScanner::numberView() {
     return next(QLatin1Char(','), true);
 }
 
-qint16 FieldScanner::integer() {
+template <class Convert>
+auto FieldScanner::converted(Convert convert, const char* range) {
     const QStringView raw = numberView();
     try {
-        return CDB::integer(raw);
+        return convert(raw);
     } catch (const AppError& e) {
         // An AppError, not a ScanError: the reader that converts the field reports it.
         throw pastRange(e, lineName(file_, lineNumber_),
-                        QStringLiteral("field ") + QString::number(field_), raw,
-                        "-32,768 to 32,767");
+                        QStringLiteral("field ") + QString::number(field_), raw, range);
     }
 }
 
+qint16 FieldScanner::integer() {
+    return converted(CDB::integer, "-32,768 to 32,767");
+}
+
 double FieldScanner::real() {
-    const QStringView raw = numberView();
-    try {
-        return CDB::number(raw);
-    } catch (const AppError& e) {
-        throw pastRange(e, lineName(file_, lineNumber_),
-                        QStringLiteral("field ") + QString::number(field_), raw,
-                        "-1.79769313486232E+308 to 1.79769313486232E+308");
-    }
+    return converted(CDB::number, "-1.79769313486232E+308 to 1.79769313486232E+308");
 }
 
 QStringView FieldScanner::textView() {

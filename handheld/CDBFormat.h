@@ -89,6 +89,9 @@ public:
 private:
     QStringView next(QChar delim, bool isNumber);
     ScanError endsBefore() const;
+    // The next number field converted, or the overflow naming the line, the field and `range`.
+    template <class Convert>
+    auto converted(Convert convert, const char* range);
 
     QStringView line_;
     const char* file_;

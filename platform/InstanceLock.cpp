@@ -77,6 +77,15 @@ bool InstanceLock::acquire() {
     if (fd_ >= 0)
         return true;
     const QByteArray name = QFile::encodeName(path_);
+    // A lock written on another computer (a shared folder) holds: whether its copy still runs
+    // cannot be tested from here.
+    auto writtenElsewhere = [this](const LockInfo& info) {
+        if (info.host.isEmpty() || info.host == QSysInfo::machineHostName())
+            return false;
+        otherHost_ = info.host;
+        otherPid_ = info.pid;
+        return true;
+    };
     // Opened, never created exclusively nor removed: every copy opens the same file, and the
     // system's lock on it lets exactly one of them through. A file removed by hand between the
     // open and the lock is opened anew.
@@ -98,10 +107,7 @@ bool InstanceLock::acquire() {
                 failure_ = reason(error);
                 return true;
             }
-            if (!info.host.isEmpty() && info.host != QSysInfo::machineHostName()) {
-                otherHost_ = info.host;
-                otherPid_ = info.pid;
-            }
+            writtenElsewhere(info);
             return false;
         }
         struct stat opened {};
@@ -111,12 +117,8 @@ bool InstanceLock::acquire() {
             ::close(fd);
             continue;
         }
-        // A lock of this computer that nobody holds was left by a copy that ended; one written
-        // on another computer (a shared folder) cannot be tested from here: it holds.
-        const LockInfo info = readInfo(fd);
-        if (!info.host.isEmpty() && info.host != QSysInfo::machineHostName()) {
-            otherHost_ = info.host;
-            otherPid_ = info.pid;
+        // A lock of this computer that nobody holds was left by a copy that ended.
+        if (writtenElsewhere(readInfo(fd))) {
             ::close(fd);
             return false;
         }
