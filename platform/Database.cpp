@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/AppError.h"
@@ -39,7 +40,10 @@ constexpr int StatementCacheLimit = 200;
 struct State {
     sqlite3* db = nullptr;
     QString path;
-    int transactions = 0;              // savepoints open
+    int transactions = 0;  // the outermost transaction and the savepoints inside it
+    // A nested transaction could not be undone: its rows are still part of the outermost one,
+    // which must not be stored.
+    bool doomed = false;
     QHash<QString, TableInfo> tables;  // by lower-case name
     // Prepared statements not in use, by their text.
     LruCache<QString, sqlite3_stmt*> statements{StatementCacheLimit};
@@ -54,6 +58,19 @@ constexpr const char* KeyOverflow = "lanekeep: key outside 32 bits";
 State& state() {
     static State s;
     return s;
+}
+
+// Set when a connection stuck in a transaction was closed and its file could not be opened
+// again: no statement may then open the file behind the user's back, until it is opened anew.
+struct Lost {
+    bool lost = false;
+    bool told = false;
+    std::function<void(const QString&, const AppError&)> handler;
+};
+
+Lost& lost() {
+    static Lost l;
+    return l;
 }
 
 FieldType typeFromDeclaration(const QString& declared) {
@@ -353,10 +370,32 @@ void finalizeIdle() {
 
 }  // namespace
 
+namespace {
+// A connection left inside a transaction after its undo or commit failed: closing it makes the
+// engine undo what is open, and the file is opened again through the test of an existing file.
+// When it cannot be, nothing more can be stored, which is said once.
+void reopenStuck() {
+    const QString file = Database::path();
+    Database::close();
+    try {
+        Database::open(file);
+    } catch (const AppError& e) {
+        Database::close();
+        lost().lost = true;
+        if (lost().told || !lost().handler)
+            return;
+        lost().told = true;
+        lost().handler(file, e);
+    }
+}
+}  // namespace
+
 namespace Database {
 
 void open(const QString& path) {
     close();
+    lost().lost = false;
+    lost().told = false;
     // A file that holds anything is tested on a connection of its own before any connection
     // that could write to it is opened: a damaged, foreign or unwritable file, and the log
     // beside it, are left exactly as they were.
@@ -599,10 +638,14 @@ FileCheck checkFile() {
     if (state().transactions == 0 && run("BEGIN IMMEDIATE")) {
         probe();
         run("ROLLBACK");
+        // The write must not outlive the test as an open transaction that every later statement
+        // would join.
+        if (!sqlite3_get_autocommit(db))
+            reopenStuck();
     } else if (run("SAVEPOINT lk_probe")) {
         probe();
-        run("ROLLBACK TO lk_probe");
-        run("RELEASE lk_probe");
+        if (!run("ROLLBACK TO lk_probe") || !run("RELEASE lk_probe"))
+            state().doomed = true;
     } else {
         failure = QString::fromUtf8(sqlite3_errmsg(db));
     }
@@ -620,11 +663,33 @@ void runControl(const QString& sql) {
     Statement statement(sql);
     statement.step();
 }
+
+AppError transactionUndone() {
+    return AppError(ErrNum::DatabaseFailure,
+                    QStringLiteral("The database undid the transaction after a failure: "
+                                   "nothing since its start is stored."));
+}
 }  // namespace
 
+// The outermost transaction is a real one: its undo is a full ROLLBACK, which writes nothing,
+// where releasing a savepoint after rolling back to it must write the log and can fail on a
+// full disk, leaving the connection inside a transaction that every later one would join and
+// that would never reach the file.
 Transaction::Transaction() {
-    name_ = QStringLiteral("lk_t%1").arg(state().transactions);
-    runControl(QStringLiteral("SAVEPOINT ") + name_);
+    const int depth = state().transactions;
+    if (depth == 0) {
+        // A connection that still holds a transaction nobody owns cannot store anything.
+        sqlite3* db = Engine::connection();
+        if (!sqlite3_get_autocommit(db)) {
+            reopenStuck();
+            Engine::connection();
+        }
+        state().doomed = false;
+        runControl(QStringLiteral("BEGIN"));
+    } else {
+        name_ = QStringLiteral("lk_t%1").arg(depth);
+        runControl(QStringLiteral("SAVEPOINT ") + name_);
+    }
     generation_ = state().generation;
     open_ = true;
     ++state().transactions;
@@ -635,11 +700,19 @@ Transaction::~Transaction() {
     if (!open_ || !isOpen() || generation_ != state().generation)
         return;
     --state().transactions;
+    if (name_.isEmpty()) {
+        // Whatever failed, the connection must leave this scope holding no transaction.
+        state().doomed = false;
+        sqlite3_exec(state().db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(state().db))
+            reopenStuck();
+        return;
+    }
     try {
         runControl(QStringLiteral("ROLLBACK TO ") + name_);
         runControl(QStringLiteral("RELEASE ") + name_);
     } catch (const AppError&) {
-        // The engine has undone the transaction itself already.
+        state().doomed = true;
     }
 }
 
@@ -649,10 +722,36 @@ void Transaction::commit() {
     if (generation_ != state().generation)
         throw AppError(ErrNum::DatabaseFailure,
                        QStringLiteral("The database was closed before the rows were stored."));
-    // When this fails the rows are not stored, and going out of scope undoes them.
-    runControl(QStringLiteral("RELEASE ") + name_);
+    if (!name_.isEmpty()) {
+        // When this fails the rows are not stored, and going out of scope undoes them.
+        runControl(QStringLiteral("RELEASE ") + name_);
+        open_ = false;
+        --state().transactions;
+        return;
+    }
+    sqlite3* db = state().db;
+    // Rows that a failed undo inside left in place are not the ones the caller meant to store.
+    if (state().doomed)
+        throw AppError(ErrNum::DatabaseFailure,
+                       QStringLiteral("A part of the transaction could not be undone: nothing "
+                                      "of it is stored."));
+    if (sqlite3_get_autocommit(db)) {
+        open_ = false;
+        --state().transactions;
+        throw transactionUndone();
+    }
+    // When this fails going out of scope undoes the rows, whether or not the engine has.
+    runControl(QStringLiteral("COMMIT"));
+    if (!sqlite3_get_autocommit(db))
+        throw AppError(ErrNum::DatabaseFailure,
+                       QStringLiteral("The database still holds the transaction after its "
+                                      "commit: the rows are not stored."));
     open_ = false;
     --state().transactions;
+}
+
+void setLostHandler(std::function<void(const QString& path, const AppError&)> handler) {
+    lost().handler = std::move(handler);
 }
 
 }  // namespace Database
@@ -661,6 +760,10 @@ namespace Database::Engine {
 
 sqlite3* connection() {
     if (!isOpen()) {
+        if (lost().lost)
+            throw AppError(ErrNum::DatabaseFailure,
+                           QStringLiteral("The database file could not be opened again after a "
+                                          "failure: nothing more can be stored."));
         DataFolder::ensureExists();
         open(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)));
     }
@@ -688,6 +791,11 @@ void giveBack(const QString& sql, sqlite3_stmt* statement, quint64 generation) {
         !state().statements.insert(sql, statement,
                                    [](sqlite3_stmt* oldest) { sqlite3_finalize(oldest); }))
         sqlite3_finalize(statement);
+}
+
+void requireIntactTransaction(sqlite3* db) {
+    if (state().transactions > 0 && db == state().db && sqlite3_get_autocommit(db))
+        throw transactionUndone();
 }
 
 AppError failure(sqlite3* db) {

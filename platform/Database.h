@@ -5,7 +5,10 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
+
+class AppError;
 
 enum class FieldType { Integer, Long, Double, Date, Text };
 
@@ -66,14 +69,18 @@ FileCheck checkFile();
 
 // Statements between its start and commit() are stored together, with one wait for the disk;
 // a transaction that goes without commit() undoes them. It may be started inside another
-// one, whose commit then stores them.
+// one, whose commit then stores them. When the outermost one has been committed or undone the
+// connection holds no transaction: one that the engine cannot end is closed, which undoes it,
+// and the file is opened again; should that fail, the lost handler is told once and no
+// statement runs until the file is opened anew.
 class Transaction {
 public:
     Transaction();
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
-    // Throws AppError when the rows cannot be stored; they are then undone.
+    // Throws AppError when the rows cannot be stored; they are then undone. The outermost
+    // commit returns only once the rows have reached the file.
     void commit();
 
 private:
@@ -81,6 +88,10 @@ private:
     quint64 generation_ = 0;
     bool open_ = false;
 };
+
+// Called once when a connection stuck in a transaction was closed and its file cannot be opened
+// again, with the file and the reason: nothing more can be stored.
+void setLostHandler(std::function<void(const QString& path, const AppError&)> handler);
 
 // How many statement texts the connection has prepared since it opened: a text run again is
 // taken from the cache of prepared statements, and not counted again while it stays there.

@@ -19,6 +19,9 @@ sqlite3_stmt* take(const QString& sql);
 // Gives a statement taken back: reset and kept for the next use of its text while the connection
 // it was taken from is open, finalized otherwise.
 void giveBack(const QString& sql, sqlite3_stmt* statement, quint64 generation);
+// Throws when a transaction is open by the program's count but the engine has undone it after a
+// failure: a statement run now would be stored on its own, outside the transaction.
+void requireIntactTransaction(sqlite3* db);
 // The engine's last failure on the connection, in its own words.
 AppError failure(sqlite3* db);
 

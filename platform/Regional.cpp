@@ -12,11 +12,12 @@ QString shortDate(const QDate& date) {
         return QString();
     // Written in place: a log may show a date on each of thousands of lines, and arg() reads
     // its pattern anew on each call.
+    // Each number is given room short of the end, so that the separator after it always fits.
     char text[32];
     char* const end = text + sizeof text;
-    char* p = std::to_chars(text, end, date.month()).ptr;
+    char* p = std::to_chars(text, end - 24, date.month()).ptr;
     *p++ = '/';
-    p = std::to_chars(p, end, date.day()).ptr;
+    p = std::to_chars(p, end - 12, date.day()).ptr;
     *p++ = '/';
     p = std::to_chars(p, end, date.year()).ptr;
     return QString::fromLatin1(text, p - text);

@@ -167,6 +167,7 @@ bool Statement::step() {
     if (generation_ != Database::generation())
         throw AppError(ErrNum::DatabaseFailure,
                        QStringLiteral("The database was closed before the statement ran."));
+    Database::Engine::requireIntactTransaction(sqlite3_db_handle(statement_));
     const int rc = sqlite3_step(statement_);
     midRows_ = rc == SQLITE_ROW;
     if (rc == SQLITE_ROW)

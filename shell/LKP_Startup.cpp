@@ -129,6 +129,16 @@ bool Main(InstanceLock& instance) {
         if (answer == MsgAnswer::Yes)
             DB_Check();
     }
+    // A transaction the engine could not end is undone by closing the file; a file that cannot
+    // be opened again after that leaves the program nothing to store into.
+    Database::setLostHandler([](const QString& path, const AppError& e) {
+        msgBox(QStringLiteral("Lanekeep could not end a transaction on the database file, nor "
+                              "open the file again:\n%1\n%2\nWhat was not yet stored is undone, "
+                              "and nothing more can be stored. Lanekeep ends.")
+                   .arg(path, e.description()),
+               MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Database File"));
+        dialogs().endProgram();
+    });
     Screens::setFrameCloseHandler([](Screen*) {
         int exitAnswer = 0;
         Confirm_Exit(exitAnswer);
