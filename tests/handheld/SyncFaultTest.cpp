@@ -1,8 +1,6 @@
 // Faults met for real: a disk that fills, a rewrite or log on /dev/full, and a run killed at any
 // point. In each the export files are either rewritten whole or left as they were, and nothing
 // is stored twice.
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,6 +9,7 @@
 
 #include "ExportFixture.h"
 #include "KilledRun.h"
+#include "SmallDisk.h"
 #include "SyncTestSupport.h"
 #include "platform/DataFolder.h"
 
@@ -20,50 +19,6 @@ namespace {
 const ExportFixture::Size Small{4, 3, 10};
 // Large enough to be killed in the middle of: 6,000 frames.
 const ExportFixture::Size Large{200, 3, 10};
-
-// A file system of its own (tmpfs) of a few megabytes, so that a run meets a full disk where the
-// test chooses; only root can mount one.
-class SmallDisk {
-public:
-    SmallDisk() {
-        mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(),
-                                             "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_)
-            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
-
-    void clear() {
-        QDir root(dir_.path());
-        for (const QFileInfo& entry : root.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                         QDir::Hidden | QDir::System)) {
-            if (entry.isDir() && !entry.isSymLink())
-                QDir(entry.filePath()).removeRecursively();
-            else
-                QFile::remove(entry.filePath());
-        }
-    }
-    // Fills the disk but for `room` bytes.
-    void leaveRoom(qint64 room) {
-        struct statvfs disk {};
-        ASSERT_EQ(::statvfs(QFile::encodeName(dir_.path()).constData(), &disk), 0);
-        qint64 fill = qint64(disk.f_bavail) * qint64(disk.f_frsize) - room;
-        QFile filler(QDir(dir_.path()).filePath(QStringLiteral("filler")));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(64 * 1024, '\0');
-        for (; fill > 0; fill -= block.size())
-            ASSERT_EQ(filler.write(block.constData(), qMin<qint64>(fill, block.size())),
-                      qMin<qint64>(fill, block.size()));
-        ASSERT_TRUE(filler.flush());
-    }
-
-private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
 
 class SyncFaultTest : public SyncTest {
 protected:
@@ -228,6 +183,97 @@ TEST_F(SyncFaultTest, ARewriteOrLogThatCannotBeWrittenFailsTheRunAndLeavesTheExp
                       .arg(work(QLatin1String(c.file)), QLatin1String(c.module)));
         EXPECT_EQ(exportFiles(), originals);
     }
+}
+
+// The first import of a session meets a full disk; room is freed and the same files are imported
+// again by the same program. Once that program has ended, another connection finds every record
+// stored once and the rewrites in place where the second run said "Sync is complete", and
+// otherwise nothing stored and the export files as they were.
+class SyncFullDiskSessionTest : public SyncFaultTest {
+protected:
+    // The files the handheld reads back: the work folder's for a Pocket PC, the synchronisation
+    // folder's for a Palm.
+    QString handheldFolder(const QString& folder, bool palm) const {
+        return palm ? folder + QStringLiteral("-sync") : SyncPDARun::workFolder();
+    }
+    QList<QByteArray> handheldFiles(const QString& folder, bool palm) const {
+        QList<QByteArray> files;
+        for (int i = 0; i < 3; ++i)
+            files << fileBytes(QDir(handheldFolder(folder, palm)).filePath(cdb(i)));
+        return files;
+    }
+    void prepare(const QString& folder, bool palm, const QList<QByteArray>& exports) {
+        prepareFolder(folder, exports);
+        if (palm) {
+            configure(QStringLiteral("Palm"), handheldFolder(folder, true));
+            for (int i = 0; i < 3; ++i) {
+                writeBytes(QDir(handheldFolder(folder, true)).filePath(cdb(i)), exports[i]);
+                QFile::remove(work(cdb(i)));
+            }
+        }
+        // The file exists before the disk fills, as it does for a user with records.
+        openDatabase();
+        Database::close();
+    }
+
+    void failThenImportAgain(bool palm) {
+        SmallDisk disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << "no file system can be mounted here (root only)";
+        const QString folder = QDir(disk.path()).filePath(QStringLiteral("data"));
+        const QList<QByteArray> originals = generated(Small);
+        prepare(folder, palm, originals);
+        openDatabase();
+        {
+            AnswerAll answers;
+            ASSERT_EQ(importAll(), SyncPDARun::Outcome::Complete);
+        }
+        const QList<QByteArray> rewrites = handheldFiles(folder, palm);
+        ASSERT_NE(rewrites, originals);
+
+        int complete = 0;   // first runs that had room, in a row
+        int recovered = 0;  // sessions whose first run failed and whose second completed
+        for (qint64 room = 0; complete < 3 && room < 4 * 1024 * 1024; room += 4096) {
+            SCOPED_TRACE(QStringLiteral("room for %1 bytes").arg(room).toStdString());
+            Database::close();
+            disk.clear();
+            prepare(folder, palm, originals);
+            disk.leaveRoom(room);
+            bool done = false;
+            bool failed = false;
+            {
+                KilledRun child(QStringLiteral(LANEKEEP_KILLED_RUN),
+                                {QStringLiteral("import-again"), folder, disk.filler()});
+                done = child.finish("done");
+                failed = child.output().contains("failed\n");
+                ASSERT_TRUE(done || failed) << child.errors().constData();
+            }
+            QFile::remove(disk.filler());
+            openDatabase();
+            if (done) {
+                expectEveryRecordOnce(Small);
+                EXPECT_EQ(handheldFiles(folder, palm), rewrites);
+            } else {
+                EXPECT_EQ(stored(), "0|0|0");
+                EXPECT_EQ(handheldFiles(folder, palm), originals);
+            }
+            complete = done && !failed ? complete + 1 : 0;
+            recovered += done && failed;
+            if (HasFailure())
+                break;
+        }
+        EXPECT_EQ(complete, 3);
+        EXPECT_GT(recovered, 10);
+        Database::close();
+    }
+};
+
+TEST_F(SyncFullDiskSessionTest, PocketPCImportAgainAfterAFullDiskStoresEveryRecordOnceOrNothing) {
+    failThenImportAgain(false);
+}
+
+TEST_F(SyncFullDiskSessionTest, PalmImportAgainAfterAFullDiskStoresEveryRecordOnceOrNothing) {
+    failThenImportAgain(true);
 }
 
 class SyncKillTest : public SyncFaultTest {

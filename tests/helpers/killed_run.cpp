@@ -3,7 +3,12 @@
 // box title, it stops at that box and waits to be killed there.
 //   killed_run import <data folder> [<title of the box to wait at>]
 //   killed_run delete <data folder> <event key>
+// Or it meets a full disk and goes on in the same session once a file is removed to free room:
+//   killed_run import-again <data folder> <file>: a failed import, then the same files again
+//   killed_run frames <data folder> <file> <event key>: frames of the event's game 1 saved one
+//     by one until a save fails, then that frame again; says "stored N" or "failed N" of each
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 #include <cstdio>
 
@@ -12,6 +17,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
+#include "recording/FrameRecords.h"
 #include "retrieval/EventListRecord.h"
 #include "shell/LKP_Globals.h"
 
@@ -57,17 +63,46 @@ class NoScreen : public SyncScreen {
     void closeToMainMenu() override {}
 };
 
+bool import() {
+    NoScreen screen;
+    SyncPDARun run(screen);
+    const bool complete = run.run() == SyncPDARun::Outcome::Complete;
+    say(complete ? "done" : "failed");
+    return complete;
+}
+
+bool saveFrame(FrameRecords& records, qint32 event, qint16 frame) {
+    ErrorScope err(QStringLiteral("killed_run, frames."));
+    FrameRow row;
+    row.sessionNum = event;
+    row.gameNum = 1;
+    row.frameNum = frame;
+    row.firstBallRes = QStringLiteral("X");
+    row.lineScore = QStringLiteral("X");
+    records.openFrames(event, 1);
+    records.beginFrame();
+    records.storeFrame(row, err);
+    std::printf(err.failed() ? "failed %d\n" : "stored %d\n", frame);
+    return !err.failed();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 3 || (args[1] != "import" && args[1] != "delete") ||
-        (args[1] == "delete" && args.size() < 4)) {
-        std::fprintf(stderr, "usage: killed_run import <folder> [<box>] | delete <folder> <key>\n");
+    const QString mode = args.value(1);
+    const int needed = mode == "import"                             ? 3
+                       : mode == "delete" || mode == "import-again" ? 4
+                       : mode == "frames"                           ? 5
+                                                                    : 0;
+    if (needed == 0 || args.size() < needed) {
+        std::fprintf(stderr,
+                     "usage: killed_run import <folder> [<box>] | delete <folder> <key> | "
+                     "import-again <folder> <file> | frames <folder> <file> <key>\n");
         return 2;
     }
-    Answers answers(args[1] == "import" && args.size() > 3 ? args[3] : QString());
+    Answers answers(mode == "import" && args.size() > 3 ? args[3] : QString());
     setDialogs(&answers);
     DataFolder::setOverride(args[2]);
     try {
@@ -76,18 +111,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d %s\n", e.number(), qPrintable(e.description()));
         return 1;
     }
-    if (args[1] == "import") {
-        NoScreen screen;
-        SyncPDARun run(screen);
-        say("started");
-        const bool complete = run.run() == SyncPDARun::Outcome::Complete;
-        say(complete ? "done" : "failed");
-        return complete ? 0 : 1;
+    say("started");
+    if (mode == "import")
+        return import() ? 0 : 1;
+    if (mode == "import-again") {
+        if (import())
+            return 0;
+        QFile::remove(args[3]);
+        return import() ? 0 : 1;
+    }
+    if (mode == "frames") {
+        FrameRecords records;
+        qint16 frame = 1;
+        while (saveFrame(records, args[4].toInt(), frame))
+            ++frame;
+        QFile::remove(args[3]);
+        saveFrame(records, args[4].toInt(), frame);
+        say("done");
+        return 0;
     }
     lkp.CurrentSessionNum = args[3].toInt();
     EventListRecord record;
     ErrorScope err(QStringLiteral("killed_run, delete."));
-    say("started");
     record.deleteWholeEvent(QStringLiteral("the event"), err);
     say(err.failed() ? "failed" : "done");
     return err.failed() ? 1 : 0;

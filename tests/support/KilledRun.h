@@ -50,6 +50,8 @@ public:
         out_ += process_.readAllStandardOutput();
         return out_.contains(said + '\n');
     }
+    // What it wrote to stdout so far.
+    const QByteArray& output() const { return out_; }
     // What it wrote to stderr, for a failing test to show.
     QByteArray errors() { return errors_ += process_.readAllStandardError(); }
 
