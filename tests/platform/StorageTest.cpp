@@ -9,6 +9,7 @@
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
+#include "platform/DatabaseEngine.h"
 #include "platform/Recordset.h"
 #include "platform/Statement.h"
 
@@ -300,6 +301,110 @@ TEST_F(StorageTest, TransactionStoresOnCommitAndUndoesWithout) {
     Recordset rs(QStringLiteral("SELECT fldEventName FROM tblEventInfo"));
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.field("fldEventName"), "Kept");
+}
+
+// Whether the connection is out of every transaction, as the engine itself says.
+bool outOfTransactions() {
+    return sqlite3_get_autocommit(Database::Engine::connection()) != 0;
+}
+
+// The rows as a second connection reads them from the file once the program's is closed.
+int eventsInFile(const QString& path) {
+    Database::close();
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM tblEventInfo", -1, &q, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(q) == SQLITE_ROW)
+            count = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+TEST_F(StorageTest, TheOutermostTransactionLeavesNoTransactionOpenWhenCommittedOrUndone) {
+    for (bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "undone");
+        {
+            Database::Transaction outer;
+            addEvent("Outer", QDate(2006, 1, 10));
+            {
+                Database::Transaction inner;
+                addEvent("Inner", QDate(2006, 1, 11));
+                inner.commit();
+            }
+            EXPECT_FALSE(outOfTransactions());
+            if (commit)
+                outer.commit();
+        }
+        EXPECT_TRUE(outOfTransactions());
+    }
+    EXPECT_EQ(eventsInFile(dbPath()), 2);
+}
+
+// A transaction the engine has undone (as it may on a full disk) takes no more statements: one
+// run after it would be stored on its own, and the commit says that nothing was stored.
+TEST_F(StorageTest, AStatementInATransactionTheEngineUndidIsRefusedAndTheCommitFails) {
+    {
+        Database::Transaction outer;
+        addEvent("Undone", QDate(2006, 1, 10));
+        ASSERT_EQ(
+            sqlite3_exec(Database::Engine::connection(), "ROLLBACK", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        EXPECT_EQ(errorNumberOf([&] { addEvent("Alone", QDate(2006, 1, 11)); }),
+                  ErrNum::DatabaseFailure);
+        EXPECT_EQ(errorNumberOf([&] { outer.commit(); }), ErrNum::DatabaseFailure);
+    }
+    EXPECT_TRUE(outOfTransactions());
+    addEvent("After", QDate(2006, 1, 12));
+    EXPECT_EQ(eventsInFile(dbPath()), 1);
+}
+
+// A connection left inside a transaction that nobody owns is closed, which undoes it, and opened
+// again before the next transaction, whose rows then reach the file.
+TEST_F(StorageTest, AConnectionLeftInsideATransactionIsOpenedAgainBeforeTheNextOne) {
+    ASSERT_EQ(sqlite3_exec(Database::Engine::connection(),
+                           "BEGIN; INSERT INTO tblEventInfo (fldEventName) VALUES ('Stuck')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        Database::Transaction next;
+        addEvent("Stored", QDate(2006, 1, 10));
+        next.commit();
+    }
+    EXPECT_TRUE(outOfTransactions());
+    EXPECT_EQ(scalar("SELECT group_concat(fldEventName) FROM tblEventInfo").toString(), "Stored");
+    EXPECT_EQ(eventsInFile(dbPath()), 1);
+}
+
+// When the file cannot be opened again, the handler hears it once, no statement opens the file
+// behind the user's back, and opening it anew ends the state.
+TEST_F(StorageTest, AFileThatCannotBeOpenedAgainIsReportedOnceAndStoresNothingMore) {
+    QStringList told;
+    Database::setLostHandler(
+        [&told](const QString& path, const AppError& e) { told << path + " " + e.description(); });
+    addEvent("Kept", QDate(2006, 1, 10));
+    // A folder takes the place of the open file.
+    ASSERT_EQ(sqlite3_exec(Database::Engine::connection(), "BEGIN", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QString kept = dbPath() + ".kept";
+    ASSERT_TRUE(QFile::rename(dbPath(), kept));
+    ASSERT_TRUE(QDir().mkdir(dbPath()));
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_NE(errorNumberOf([] { Database::Transaction t; }), 0);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(dbPath())) << qPrintable(told[0]);
+    EXPECT_FALSE(Database::isOpen());
+    EXPECT_EQ(errorNumberOf([] { Database::execute(QStringLiteral("SELECT 1")); }),
+              ErrNum::DatabaseFailure);
+    Database::setLostHandler({});
+    ASSERT_TRUE(QDir().rmdir(dbPath()));
+    ASSERT_TRUE(QFile::rename(kept, dbPath()));
+    Database::open(dbPath());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt(), 1);
 }
 
 TEST(DataFolderTest, RelativeDataHomeIsIgnored) {

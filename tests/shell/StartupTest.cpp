@@ -1,5 +1,6 @@
 #include <grp.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QCursor>
@@ -16,6 +17,7 @@
 #include "StartupChild.h"
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
+#include "platform/DatabaseEngine.h"
 #include "platform/InstanceLock.h"
 #include "platform/Screen.h"
 #include "shell/LKP_Globals.h"
@@ -129,6 +131,38 @@ TEST_F(StartupTest, MissingDataFolderIsCreatedWithAFreshConfiguration) {
     EXPECT_EQ(fileBytes(folder + QStringLiteral("/lnkpcfg.conf")),
               fileBytes(testDataFile("shell/lnkpcfg-empty.conf")));
     expectMainMenuShown();
+}
+
+// A transaction that cannot be ended is undone by closing the file; when the file cannot be
+// opened again after that, the user is told once that nothing more can be stored, and the
+// program ends.
+TEST_F(StartupTest, AFileThatCannotBeOpenedAgainAfterAStuckTransactionEndsTheProgram) {
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock instance(lockPath());
+    ASSERT_TRUE(Main(instance));
+    const QString path = Database::path();
+    ASSERT_EQ(sqlite3_exec(Database::Engine::connection(), "BEGIN", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(QFile::rename(path, path + ".kept"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    dialogs_->expectBox(QStringLiteral("Database File"));
+    EXPECT_NE(errorNumberOf([] { Database::Transaction t; }), 0);
+    EXPECT_NE(errorNumberOf([] { Database::Transaction t; }), 0);
+    ASSERT_EQ(dialogs_->messages().size(), 2u);
+    const MessageBoxRequest box = dialogs_->messages()[1];
+    EXPECT_TRUE(box.text.startsWith(
+        QStringLiteral("Lanekeep could not end a transaction on the database file, nor open the "
+                       "file again:\n%1\n")
+            .arg(path)))
+        << qPrintable(box.text);
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral(
+        "\nWhat was not yet stored is undone, and nothing more can be stored. Lanekeep ends.")))
+        << qPrintable(box.text);
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+    EXPECT_TRUE(dialogs_->programEnded());
+    Database::setLostHandler({});
+    ASSERT_TRUE(QDir().rmdir(path));
+    ASSERT_TRUE(QFile::rename(path + ".kept", path));
 }
 
 TEST_F(StartupTest, ClosingAScreenByItsFrameAsksToExit) {
