@@ -52,16 +52,18 @@ qint64 countOf(const QString& sql, const QVariantList& values = {}) {
 }
 
 // One transaction for the corrections of a step, so that they wait for the disk once. A
-// step cut short leaves what it has not stored for the next check to redo.
+// step cut short leaves what it has not stored for the next check to redo. The log tells of a
+// correction only once the commit has stored it.
 class StepTransaction {
 public:
     explicit StepTransaction(ErrorScope& err) : err_(err) {
         err_([&] { transaction_.emplace(); });
     }
-    void commit() {
-        if (transaction_)
-            err_([&] { transaction_->commit(); });
+    // True when the step's corrections are stored.
+    bool commit() {
+        const bool stored = transaction_ && err_([&] { transaction_->commit(); });
         transaction_.reset();
+        return stored;
     }
 
 private:
@@ -92,7 +94,8 @@ void integPass(ErrorScope& err, const QString& table, const QString& noun) {
                     .arg(table));
         });
     }
-    pass.commit();
+    if (!pass.commit())
+        deleted = 0;
     err([&] {
         Write_DB_Log(
             QStringLiteral("%1 %2 checked, %3 %2 deleted.").arg(checked).arg(noun).arg(deleted),
@@ -365,10 +368,10 @@ void Check_ScType() {
     if (!err([&] { corrections.emplace(true); }))
         err([&] { corrections.emplace(false); });
     // Every correction is stored before its line is written.
-    if (corrections && err([&] { storeCorrections(); }))
+    const bool stored = corrections && err([&] { storeCorrections(); });
+    if (step.commit() && stored)
         err([&] { logCorrections(err); });
     corrections.reset();
-    step.commit();
     err([&] { Write_DB_Log(QStringLiteral("Game score type check complete."), DBLogFile); });
 }
 
