@@ -128,12 +128,15 @@ protected:
             .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
             .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
     }
-    // The work folder holds the export files alone: no work copy, rewrite or replacement left.
+    // The work folder holds the export files alone, with the logs and the digests of the
+    // rewrites: no work copy, rewrite, replacement or marker left.
     void expectNoLeftovers() {
         QStringList left;
-        for (const QFileInfo& f : QDir(SyncPDARun::workFolder()).entryInfoList(QDir::Files))
+        for (const QFileInfo& f :
+             QDir(SyncPDARun::workFolder()).entryInfoList(QDir::Files | QDir::Hidden))
             if (!f.fileName().endsWith(QLatin1String(".cdb")) &&
-                !f.fileName().endsWith(QLatin1String(".log")))
+                !f.fileName().endsWith(QLatin1String(".log")) &&
+                f.fileName() != QLatin1String("PDASync-Rewrites.txt"))
                 left << f.fileName();
         EXPECT_EQ(left, QStringList());
     }
@@ -478,8 +481,8 @@ TEST_F(SyncCallKillTest, EveryFileRenamedIntoPlaceIsSyncedBeforeAndItsFolderAfte
     }
     EXPECT_EQ(waitingFolder, QString());
     // Palm: 3 copies from the synchronisation folder, 3 archive copies, 3 work copies, the
-    // marker, 3 export files and 3 copies back.
-    EXPECT_EQ(renames, 16);
+    // digests of the rewrites, the marker, 3 export files and 3 copies back.
+    EXPECT_EQ(renames, 17);
 }
 
 TEST_F(SyncCallKillTest, PocketPCKilledAtEachRenameAndSyncIsFinishedOrUndoneByTheNextRun) {
