@@ -225,33 +225,16 @@ SyncPDARun::Outcome SyncPDARun::run() {
                       RunLogPath,
                   MasterLogFile);
         Write_Log(QStringLiteral("PDA Sync started at ") + logStamp(), RunLogFile);
+        // A folder that would make the handheld's files and the run's copies one is refused
+        // before anything is asked or read.
+        if (lkp.HHType == Palm)
+            palmFolderRefused = palmFolderClash(lkp.HHSyncDir);
         // A run cut short is finished or undone before anything of this one is read.
-        waiting = finishCutShortRun();
+        if (palmFolderRefused.isEmpty())
+            waiting = finishCutShortRun();
     });
-    if (!started)
+    if (!started || refusedPalmFolder() || !toldOfCutShortRun(waiting))
         return Outcome::Failed;
-    if (!waiting.waitingFor.isEmpty()) {
-        endWithBox(QStringLiteral("An earlier import was cut short, and what it left cannot be "
-                                  "finished now:\n") +
-                       waiting.waitingFor.join(QLatin1Char('\n')) +
-                       QStringLiteral("\nNothing was imported. Its files are kept, and the next "
-                                      "import finishes it once this is mended."),
-                   QStringLiteral("PDA Sync"));
-        return Outcome::Failed;
-    }
-    if (!waiting.notReplaced.isEmpty()) {
-        const QString text = QStringLiteral(
-                                 "An earlier import was cut short after its records were stored. "
-                                 "These files still hold the records it read, since what was to "
-                                 "replace them is gone:\n") +
-                             waiting.notReplaced.join(QLatin1Char('\n')) +
-                             QStringLiteral(
-                                 "\nThe handheld keeps those records; answer No when this import "
-                                 "asks about them.");
-        msgBox(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("PDA Sync"));
-        if (!step(QStringLiteral("cmdAddPDA"), [&] { Write_Log(text, MasterLogFile); }))
-            return Outcome::Failed;
-    }
     msgBox(QStringLiteral("This will synchronize the data from your handheld device to the "
                           "Lanekeep database."),
            MsgButtons::OK, MsgIcon::Information, QStringLiteral("PDA Sync"));
@@ -262,13 +245,8 @@ SyncPDARun::Outcome SyncPDARun::run() {
     bool configured = true;
     if (!step(QStringLiteral("Prep_Files"), [&] { configured = Prep_Files(); }))
         return Outcome::Failed;
-    if (!palmFolderRefused.isEmpty()) {
-        endWithBox(palmFolderRefused +
-                       QStringLiteral("\nNothing was imported. From the main menu select 'File "
-                                      "-> Handheld Setup' to choose another folder."),
-                   QStringLiteral("PDA Configuration Error"));
+    if (refusedPalmFolder())
         return Outcome::Failed;
-    }
     if (!configured) {
         screen_.restorePointer();
         msgBox(QStringLiteral("No PDA configuration was read. Click OK to return to the main "
@@ -321,6 +299,40 @@ SyncPDARun::Outcome SyncPDARun::run() {
            MsgButtons::OK, MsgIcon::Information, QStringLiteral("Sync Complete"));
     closeAllFiles();
     return Outcome::Complete;
+}
+
+bool SyncPDARun::refusedPalmFolder() {
+    if (palmFolderRefused.isEmpty())
+        return false;
+    endWithBox(palmFolderRefused +
+                   QStringLiteral("\nNothing was imported. From the main menu select 'File -> "
+                                  "Handheld Setup' to choose another folder."),
+               QStringLiteral("PDA Configuration Error"));
+    return true;
+}
+
+bool SyncPDARun::toldOfCutShortRun(const SyncPending::Finished& finished) {
+    if (!finished.waitingFor.isEmpty()) {
+        endWithBox(QStringLiteral("An earlier import was cut short, and what it left cannot be "
+                                  "finished now:\n") +
+                       finished.waitingFor.join(QLatin1Char('\n')) +
+                       QStringLiteral("\nNothing was imported. Its files are kept, and the next "
+                                      "import finishes it once this is mended."),
+                   QStringLiteral("PDA Sync"));
+        return false;
+    }
+    if (finished.notReplaced.isEmpty())
+        return true;
+    const QString text = QStringLiteral(
+                             "An earlier import was cut short after its records were stored. These "
+                             "files still hold the records it read, since what was to replace them "
+                             "is gone:\n") +
+                         finished.notReplaced.join(QLatin1Char('\n')) +
+                         QStringLiteral(
+                             "\nThe handheld keeps those records; answer No when this import asks "
+                             "about them.");
+    msgBox(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("PDA Sync"));
+    return step(QStringLiteral("cmdAddPDA"), [&] { Write_Log(text, MasterLogFile); });
 }
 
 void SyncPDARun::endWithBox(const QString& text, const QString& title) {

@@ -151,6 +151,11 @@ private:
                                      CDB::Kind kind, const char* file);
     // A run's end with a box of its own, logged in the master log.
     void endWithBox(const QString& text, const QString& title);
+    // Ends the run when the Palm's folder was refused; true then.
+    bool refusedPalmFolder();
+    // Tells the user what keeps a run cut short from being finished (and ends this run) or which
+    // files it could not replace; false when the run ended.
+    bool toldOfCutShortRun(const SyncPending::Finished& finished);
     // The end of a run after a file that declared no records.
     Outcome endEarly(const QString& message, Outcome outcome);
     void Clean_Work_Files();
