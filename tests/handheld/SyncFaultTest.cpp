@@ -456,27 +456,49 @@ TEST_F(SyncCallKillTest, EveryFileRenamedIntoPlaceIsSyncedBeforeAndItsFolderAfte
     prepare(folder, true);
     const QString trace = folderFor("trace.txt");
     {
-        KilledRun child(QStringLiteral("strace"),
-                        {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), trace,
-                         QStringLiteral("-e"), QStringLiteral("trace=fsync,rename,renameat2"),
-                         QStringLiteral(LANEKEEP_KILLED_RUN), QStringLiteral("import"), folder});
+        KilledRun child(
+            QStringLiteral("strace"),
+            {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-o"), trace,
+             QStringLiteral("-e"), QStringLiteral("trace=fsync,rename,renameat2,openat"),
+             QStringLiteral(LANEKEEP_KILLED_RUN), QStringLiteral("import"), folder});
         ASSERT_TRUE(child.finish("done")) << child.errors().constData();
     }
     static const QRegularExpression synced(QStringLiteral(R"(fsync\(\d+<(.*)>\)\s+= 0)"));
     static const QRegularExpression renamed(
         QStringLiteral(R"re(rename(?:at2)?\([^"]*"([^"]*)", [^"]*"([^"]*)".*= 0)re"));
+    static const QRegularExpression created(
+        QStringLiteral(R"re(openat\([^"]*"([^"]*\.lkpart)", [^)]*O_CREAT.*= \d+)re"));
     QSet<QString> syncedFiles;
     QString waitingFolder;  // the folder of the last rename, until it is synced
     int renames = 0;
-    for (const QString& line : TextFile::readAllLines(trace)) {
-        if (const auto m = synced.match(line); m.hasMatch()) {
+    // The staged files not yet renamed, each with the line it was created on, and the line on
+    // which each folder was synced last: the marker must come after the folders of the staged
+    // files it names were synced, or a power cut could leave it naming files that are gone.
+    QHash<QString, int> staged;
+    QHash<QString, int> folderSynced;
+    const QStringList lines = TextFile::readAllLines(trace);
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString& line = lines[n];
+        if (const auto c = created.match(line); c.hasMatch()) {
+            staged[c.captured(1)] = n;
+        } else if (const auto m = synced.match(line); m.hasMatch()) {
             syncedFiles << m.captured(1);
+            folderSynced[m.captured(1)] = n;
             if (m.captured(1) == waitingFolder)
                 waitingFolder.clear();
         } else if (const auto r = renamed.match(line); r.hasMatch()) {
             EXPECT_EQ(waitingFolder, QString()) << "not synced before the next rename";
             EXPECT_TRUE(syncedFiles.contains(r.captured(1))) << qPrintable(r.captured(1));
             waitingFolder = QFileInfo(r.captured(2)).absolutePath();
+            staged.remove(r.captured(1));
+            if (r.captured(2) == SyncPDARun::pendingPath()) {
+                EXPECT_EQ(staged.size(), 6);
+                for (auto s = staged.cbegin(); s != staged.cend(); ++s) {
+                    EXPECT_GT(folderSynced.value(QFileInfo(s.key()).absolutePath(), -1), s.value())
+                        << "staged before the marker, its folder not synced: "
+                        << qPrintable(s.key());
+                }
+            }
             ++renames;
         }
     }
