@@ -68,8 +68,8 @@ public:
     // LogDate and LogTime as log lines show them.
     QString logStamp() const;
     void Prep_Sync();
-    // False when no configuration file exists (the run then ends with its own message), or when
-    // a Palm's folder cannot serve (the same, its reason in palmFolderRefused).
+    // False when no configuration file exists (the run then ends with its own message). A Palm
+    // folder that cannot serve leaves its reason in palmFolderRefused, and nothing is copied.
     bool Prep_Files();
     void ReadCDBEvents(bool& noEvents);
     void ReadCDBGames(bool& noGames);
@@ -117,7 +117,7 @@ public:
     QString EventOutPath, GameOutPath, FrameOutPath;
     TextFile EventOutFile, GameOutFile, FrameOutFile;
     QString EventArchivePath, GameArchivePath, FrameArchivePath;
-    // Why the Palm's folder was refused by Prep_Files; empty when it was not.
+    // Why the Palm's folder was refused; empty when it was not.
     QString palmFolderRefused;
 
     qint32 EventsAdded = 0;
