@@ -16,7 +16,8 @@ namespace SyncPending {
 // The marker "PDASync-Pending.txt" in the work folder.
 QString markerPath(const QString& workFolder);
 
-// The SHA-256 of a file's bytes in hexadecimal; empty when the file cannot be read.
+// The digest (BLAKE2b-256, fast on large files) of a file's bytes in hexadecimal; empty when
+// the file cannot be read.
 QByteArray fileDigest(const QString& path);
 
 // A replacement staged beside its target: what the target held when the run read it, and what
