@@ -65,8 +65,8 @@ std::optional<Marker> parse(const QByteArray& bytes) {
     const bool old = bytes.startsWith(OldHeading + "\r\n");
     if (!old) {
         // The last line holds the digest of everything before it.
-        const qsizetype end = bytes.lastIndexOf("end ");
-        if (!bytes.startsWith(Heading + "\r\n") || end < 0 || !bytes.endsWith("\r\n") ||
+        const qsizetype end = bytes.lastIndexOf("\r\nend ") + 2;
+        if (!bytes.startsWith(Heading + "\r\n") || end < 2 || !bytes.endsWith("\r\n") ||
             bytes.mid(end + 4).trimmed() != digestOf(bytes.left(end)))
             return std::nullopt;
     }
