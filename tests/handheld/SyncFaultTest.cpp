@@ -624,6 +624,52 @@ TEST_F(SyncRecoveryTest, TheRowsAreKnownStoredFromAnyEventOfTheRunWithoutTheArch
     }
 }
 
+// A marker written by the earlier version (its first and last event, and each file with the
+// archive copy of what the run read there) is finished as before; with an archive copy gone it
+// waits, since nothing else tells what the run read.
+TEST_F(SyncRecoveryTest, AMarkerOfTheEarlierVersionIsFinished) {
+    for (const bool archiveGone : {true, false}) {
+        SCOPED_TRACE(archiveGone ? "archive copy gone" : "archive copies there");
+        killedAfterCommit(folderFor(archiveGone ? "old-gone" : "old"), FirstExportFile);
+        QByteArray old = "Lanekeep import: files to put in place once its rows are stored\r\n";
+        const QStringList events = rows(
+            "SELECT fldSessionNum, fldHHRecordID FROM tblEventInfo "
+            "ORDER BY fldSessionNum");
+        for (const QString& e : {events.first(), events.last()})
+            old += "event " + e.section('|', 0, 0).toUtf8() + ' ' +
+                   e.section('|', 1).toUtf8().toPercentEncoding() + "\r\n";
+        for (const QByteArray& line : fileBytes(SyncPDARun::pendingPath()).split('\n')) {
+            const QList<QByteArray> parts = line.trimmed().split(' ');
+            if (parts.size() != 5 || parts[0] != "file")
+                continue;
+            const QString target = QString::fromUtf8(QByteArray::fromPercentEncoding(parts[2]));
+            const QString table = QFileInfo(target).completeBaseName();
+            const QStringList copies =
+                QDir(SyncPDARun::archiveFolder()).entryList({table + QStringLiteral("-*.cdb")});
+            ASSERT_EQ(copies.size(), 1);
+            old +=
+                "file " + parts[1] + ' ' + parts[2] + ' ' +
+                QDir(SyncPDARun::archiveFolder()).filePath(copies[0]).toUtf8().toPercentEncoding() +
+                "\r\n";
+        }
+        writeBytes(SyncPDARun::pendingPath(), old);
+        if (archiveGone) {
+            const QStringList copies =
+                QDir(SyncPDARun::archiveFolder()).entryList({QStringLiteral("tblGame-*.cdb")});
+            ASSERT_TRUE(QFile::remove(QDir(SyncPDARun::archiveFolder()).filePath(copies[0])));
+            expectWaiting(QStringLiteral("The archive copy "));
+            continue;
+        }
+        AnswerAll answers(MsgAnswer::Yes);
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+            << qPrintable(answers.texts.join('|'));
+        EXPECT_EQ(answers.titles.count("Duplicate Record ID"), 0);
+        expectEveryRecordOnce(Few);
+        expectFilesInPlace();
+        Database::close();
+    }
+}
+
 TEST_F(SyncRecoveryTest, ACutMarkerIsKeptWithItsFilesAndNothingIsImported) {
     killedAfterCommit(folderFor("killed"), FirstExportFile);
     const QByteArray marker = fileBytes(SyncPDARun::pendingPath());
