@@ -259,6 +259,24 @@ QStringView FieldScanner::next(QChar delim, bool isNumber) {
     return result;
 }
 
+bool knownWhole(QStringView line, Kind kind) {
+    if (kind == Kind::Event || line.size() < 17)
+        return false;
+    // The fields of a game and of a frame: numbers, then texts, the last a text.
+    const int numbers = kind == Kind::Game ? 8 : 6;
+    const int texts = kind == Kind::Game ? 4 : 8;
+    FieldScanner scan(line, kind == Kind::Game ? GameFirstStart : FrameFirstStart, "", 0);
+    try {
+        for (int i = 0; i < numbers; ++i)
+            scan.numberView();
+        for (int i = 0; i < texts; ++i)
+            scan.textView();
+    } catch (const ScanError&) {
+        return false;
+    }
+    return scan.lastFieldClosed();
+}
+
 ScanError FieldScanner::endsBefore() const {
     return ScanError(5, lineName(file_, lineNumber_) +
                             QStringLiteral(": the record ends before field ") +

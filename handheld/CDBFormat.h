@@ -68,6 +68,13 @@ QString lineName(const char* file, int lineNumber);
 template <class Text = QString>
 RecordHeadOf<Text> readRecordHead(QStringView line, const char* file, int lineNumber);
 
+enum class Kind { Event, Game, Frame };
+// Whether a record line that has no line end (the last line of a file) is known to be whole: it
+// holds every field of its kind, each text field closed by its quote. An event record ends in a
+// number, which a cut leaves a number, so only its line end shows it whole: without one it is
+// never known whole.
+bool knownWhole(QStringView line, Kind kind);
+
 // Takes the fields of one record line in order, the way the readers call the scanner: a number
 // field's search starts at the delimiter that closed the field before it, a text field's where
 // the scanner left off. A field that the line ends before raises ScanError naming the file, the
@@ -85,6 +92,8 @@ public:
     QStringView textView();
     QString text() { return textView().toString(); }
     int fieldsRead() const { return field_; }
+    // Whether the field read last ended at a delimiter: a text field at its closing quote.
+    bool lastFieldClosed() const { return endPos_ != 0; }
 
 private:
     QStringView next(QChar delim, bool isNumber);

@@ -180,10 +180,11 @@ QString deletedLine(QStringView recordId) {
 // A file cut short (a copy or a transfer that stopped) must not pass for the whole export: the
 // run would replace it by a rewrite of the records it did hold, and the rest would be lost.
 // Every record line counts, those marked deleted too; more records than declared are read. A
-// file whose every record is marked deleted adds nothing, whatever it lacks: so reads a rewrite
-// of an earlier run, which keeps the count line of its export and lists only what it added.
-void SyncPDARun::requireWholeFile(const char* file) const {
-    if (counts.processed >= declaredRecords_ || liveRecords_ == 0)
+// rewrite of the program's own keeps the count line of its export and lists only what it added:
+// it is known by the digest noted when it was written, not by what it holds, since a cut export
+// may hold nothing but records marked deleted too.
+void SyncPDARun::requireWholeFile(const char* file, const QString& path) const {
+    if (counts.processed >= declaredRecords_ || SyncPending::isOwnRewrite(workFolder(), path))
         return;
     throw AppError(62, QStringLiteral("Input past end of file: %1 declares %2 records and holds %3")
                            .arg(QLatin1String(file))
@@ -191,19 +192,32 @@ void SyncPDARun::requireWholeFile(const char* file) const {
                            .arg(counts.processed));
 }
 
+// A file cut inside its last record: the line the cut left may still hold enough fields to read,
+// with a text cut short or a record dropped that the rewrite would then mark deleted.
+void SyncPDARun::requireWholeLastLine(const TextFile& in, const QString& line, int number,
+                                      CDB::Kind kind, const char* file) {
+    if (in.lastLineEnded() || line.isEmpty() || CDB::isHeaderLine(line) ||
+        CDB::knownWhole(line, kind))
+        return;
+    throw AppError(62, QStringLiteral("Input past end of file: %1 ends inside its record")
+                           .arg(CDB::lineName(file, number)));
+}
+
 void SyncPDARun::ReadCDBEvents(bool& noEvents) {
     declaredRecords_ = -1;
-    liveRecords_ = 0;
     EventsAdded = 0;
     ImportedEvents.clear();
     counts = Counts{};
     Get_Time_Stamp();
     Write_Log(logStamp() + QStringLiteral(": Reading events"), RunLogFile);
     std::optional<Statement> insert;
-    for (int number = 1; !EventTmpFile.atEnd(); ++number)
-        if (!eventLine(EventTmpFile.readLine(CDBLineEnds), number, noEvents, insert))
+    for (int number = 1; !EventTmpFile.atEnd(); ++number) {
+        const QString line = EventTmpFile.readLine(CDBLineEnds);
+        requireWholeLastLine(EventTmpFile, line, number, CDB::Kind::Event, "tblEvent.cdb");
+        if (!eventLine(line, number, noEvents, insert))
             return;
-    requireWholeFile("tblEvent.cdb");
+    }
+    requireWholeFile("tblEvent.cdb", EventTmpPath);
     Write_Log(QStringLiteral("Events processed: %1, Events added: %2, Events in error: %3")
                   .arg(counts.processed)
                   .arg(EventsAdded)
@@ -243,7 +257,6 @@ bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents,
     if (line.isEmpty())
         return true;
     const CDB::RecordHead head = CDB::readRecordHead(line, file, number);
-    liveRecords_ += head.deleted() ? 0 : 1;
     if (head.deleted()) {
         Write_Log(deletedLine(head.recordId), RunLogFile);
         ++counts.inError;
@@ -276,17 +289,19 @@ bool SyncPDARun::eventLine(const QString& line, int number, bool& noEvents,
 
 void SyncPDARun::ReadCDBGames(bool& noGames) {
     declaredRecords_ = -1;
-    liveRecords_ = 0;
     GamesAdded = 0;
     ImportedGames.clear();
     counts = Counts{};
     Get_Time_Stamp();
     Write_Log(logStamp() + QStringLiteral(": Reading games."), RunLogFile);
     std::optional<Statement> insert;
-    for (int number = 1; !GameTmpFile.atEnd(); ++number)
-        if (!gameLine(GameTmpFile.readLine(CDBLineEnds), number, noGames, insert))
+    for (int number = 1; !GameTmpFile.atEnd(); ++number) {
+        const QString line = GameTmpFile.readLine(CDBLineEnds);
+        requireWholeLastLine(GameTmpFile, line, number, CDB::Kind::Game, "tblGame.cdb");
+        if (!gameLine(line, number, noGames, insert))
             return;
-    requireWholeFile("tblGame.cdb");
+    }
+    requireWholeFile("tblGame.cdb", GameTmpPath);
     Write_Log(QStringLiteral("Games processed: %1, Games added: %2, Games in error: %3")
                   .arg(counts.processed)
                   .arg(GamesAdded)
@@ -330,7 +345,6 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames,
     CDB::GameView game;
     CDB::readGameHead(scan, game);
     const ImportedEvent* event = nullptr;
-    liveRecords_ += head.deleted() ? 0 : 1;
     if (head.deleted()) {
         Write_Log(deletedLine(head.recordId), RunLogFile);
         ++counts.inError;
@@ -359,12 +373,14 @@ bool SyncPDARun::gameLine(const QString& line, int number, bool& noGames,
 
 void SyncPDARun::ReadCDBFrames() {
     declaredRecords_ = -1;
-    liveRecords_ = 0;
     counts = Counts{};
     std::optional<Statement> insert;
-    for (int number = 1; !FrameTmpFile.atEnd(); ++number)
-        frameLine(FrameTmpFile.readLine(CDBLineEnds), number, insert);
-    requireWholeFile("tblFrame.cdb");
+    for (int number = 1; !FrameTmpFile.atEnd(); ++number) {
+        const QString line = FrameTmpFile.readLine(CDBLineEnds);
+        requireWholeLastLine(FrameTmpFile, line, number, CDB::Kind::Frame, "tblFrame.cdb");
+        frameLine(line, number, insert);
+    }
+    requireWholeFile("tblFrame.cdb", FrameTmpPath);
     Write_Log(QStringLiteral("Frames processed: %1, Frames added: %2, Frames in error: %3")
                   .arg(counts.processed)
                   .arg(counts.added)
@@ -403,7 +419,6 @@ void SyncPDARun::frameLine(const QString& line, int number, std::optional<Statem
     CDB::FieldScanner scan(line, CDB::FrameFirstStart, file, number);
     CDB::FrameView frame;
     CDB::readFrameHead(scan, frame);
-    liveRecords_ += head.deleted() ? 0 : 1;
     if (head.deleted()) {
         Write_Log(deletedLine(head.recordId), RunLogFile);
         ++counts.inError;

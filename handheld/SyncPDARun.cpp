@@ -136,7 +136,9 @@ void SyncPDARun::resetState() {
     failed_ = false;
     pending_ = Pending::None;
     declaredRecords_ = -1;
-    liveRecords_ = 0;
+    for (QByteArray& d : readDigests_)
+        d.clear();
+    palmFolderRefused.clear();
     SyncStamp.clear();
     ArchiveStamp.clear();
     RunLogPath.clear();
@@ -208,6 +210,7 @@ void SyncPDARun::removeWorkFiles() {
 
 SyncPDARun::Outcome SyncPDARun::run() {
     resetState();
+    SyncPending::Finished waiting;
     const bool started = step(QStringLiteral("cmdAddPDA"), [&] {
         SyncStamp = now().toString(QStringLiteral("MM-dd-yyyy-HHmm"));
         QDir().mkpath(archiveFolder());
@@ -222,10 +225,15 @@ SyncPDARun::Outcome SyncPDARun::run() {
                       RunLogPath,
                   MasterLogFile);
         Write_Log(QStringLiteral("PDA Sync started at ") + logStamp(), RunLogFile);
+        // A folder that would make the handheld's files and the run's copies one is refused
+        // before anything is asked or read.
+        if (lkp.HHType == Palm)
+            palmFolderRefused = palmFolderClash(lkp.HHSyncDir);
         // A run cut short is finished or undone before anything of this one is read.
-        finishCutShortRun();
+        if (palmFolderRefused.isEmpty())
+            waiting = finishCutShortRun();
     });
-    if (!started)
+    if (!started || refusedPalmFolder() || !toldOfCutShortRun(waiting))
         return Outcome::Failed;
     msgBox(QStringLiteral("This will synchronize the data from your handheld device to the "
                           "Lanekeep database."),
@@ -236,6 +244,8 @@ SyncPDARun::Outcome SyncPDARun::run() {
         return Outcome::Failed;
     bool configured = true;
     if (!step(QStringLiteral("Prep_Files"), [&] { configured = Prep_Files(); }))
+        return Outcome::Failed;
+    if (refusedPalmFolder())
         return Outcome::Failed;
     if (!configured) {
         screen_.restorePointer();
@@ -291,6 +301,46 @@ SyncPDARun::Outcome SyncPDARun::run() {
     return Outcome::Complete;
 }
 
+bool SyncPDARun::refusedPalmFolder() {
+    if (palmFolderRefused.isEmpty())
+        return false;
+    endWithBox(palmFolderRefused +
+                   QStringLiteral("\nNothing was imported. From the main menu select 'File -> "
+                                  "Handheld Setup' to choose another folder."),
+               QStringLiteral("PDA Configuration Error"));
+    return true;
+}
+
+bool SyncPDARun::toldOfCutShortRun(const SyncPending::Finished& finished) {
+    if (!finished.waitingFor.isEmpty()) {
+        endWithBox(QStringLiteral("An earlier import was cut short, and what it left cannot be "
+                                  "finished now:\n") +
+                       finished.waitingFor.join(QLatin1Char('\n')) +
+                       QStringLiteral("\nNothing was imported. Its files are kept, and the next "
+                                      "import finishes it once this is mended."),
+                   QStringLiteral("PDA Sync"));
+        return false;
+    }
+    if (finished.notReplaced.isEmpty())
+        return true;
+    const QString text = QStringLiteral(
+                             "An earlier import was cut short after its records were stored. These "
+                             "files still hold the records it read, since what was to replace them "
+                             "is gone:\n") +
+                         finished.notReplaced.join(QLatin1Char('\n')) +
+                         QStringLiteral(
+                             "\nThe handheld keeps those records; answer No when this import asks "
+                             "about them.");
+    msgBox(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("PDA Sync"));
+    return step(QStringLiteral("cmdAddPDA"), [&] { Write_Log(text, MasterLogFile); });
+}
+
+void SyncPDARun::endWithBox(const QString& text, const QString& title) {
+    screen_.restorePointer();
+    msgBox(text, MsgButtons::OK, MsgIcon::Critical, title);
+    endFailed(text);
+}
+
 SyncPDARun::Outcome SyncPDARun::endEarly(const QString& message, Outcome outcome) {
     if (!step(QStringLiteral("cmdAddPDA"), [&] {
             storeRows();
@@ -334,6 +384,8 @@ bool SyncPDARun::Prep_Files() {
         if (!found)
             return false;
     }
+    if (lkp.HHType == Palm && !(palmFolderRefused = palmFolderClash(lkp.HHSyncDir)).isEmpty())
+        return true;
     const QString work = workFolder();
     const QString archive = archiveFolder();
     EventArchivePath = inFolder(archive, archiveName(Tables[0], ArchiveStamp));
@@ -352,6 +404,12 @@ bool SyncPDARun::Prep_Files() {
     copyFileKeeping(EventCDBPath, EventArchivePath);
     copyFileKeeping(GameCDBPath, GameArchivePath);
     copyFileKeeping(FrameCDBPath, FrameArchivePath);
+    // What the run read, against which the next run tells a target it may replace after a
+    // crash from a newer export.
+    const QString archived[] = {EventArchivePath, GameArchivePath, FrameArchivePath};
+    for (int i = 0; i < 3; ++i)
+        if ((readDigests_[i] = SyncPending::fileDigest(archived[i])).isEmpty())
+            throw AppError::pathFileAccess(archived[i], QStringLiteral("cannot be read back"));
     Write_Log(QStringLiteral("Event CDB File archived to: ") + EventArchivePath +
                   QStringLiteral("\nGame CDB File archived to: ") + GameArchivePath +
                   QStringLiteral("\nFrame CDB File archived to: ") + FrameArchivePath +
@@ -396,19 +454,27 @@ void SyncPDARun::Sync_Cleanup() {
     const QString outs[] = {EventOutPath, GameOutPath, FrameOutPath};
     const QString cdbs[] = {EventCDBPath, GameCDBPath, FrameCDBPath};
     const QString names[] = {EventCDB, GameCDB, FrameCDB};
-    const QString originals[] = {EventArchivePath, GameArchivePath, FrameArchivePath};
+    QByteArray rewritten[3];
+    for (int i = 0; i < 3; ++i)
+        if ((rewritten[i] = SyncPending::fileDigest(outs[i])).isEmpty())
+            throw AppError::pathFileAccess(outs[i], QStringLiteral("cannot be read back"));
     FileReplacement replacements;
-    QStringList readFrom;
-    for (int i = 0; i < 3; ++i) {
-        replacements.stageCopy(outs[i], cdbs[i]);
-        readFrom << originals[i];
-    }
+    std::vector<SyncPending::StagedFile> files;
+    const auto stage = [&](int i, const QString& target) {
+        replacements.stageCopy(outs[i], target);
+        const FileReplacement::Staged& s = replacements.staged().back();
+        files.push_back({s.staged, s.target, readDigests_[i], rewritten[i]});
+    };
+    for (int i = 0; i < 3; ++i)
+        stage(i, cdbs[i]);
     if (lkp.HHType == Palm)
-        for (int i = 0; i < 3; ++i) {
-            replacements.stageCopy(outs[i], syncFile(names[i]));
-            readFrom << originals[i];
-        }
-    writePending(replacements.staged(), readFrom);
+        for (int i = 0; i < 3; ++i)
+            stage(i, syncFile(names[i]));
+    SyncPending::noteRewrites(workFolder(), {rewritten[0], rewritten[1], rewritten[2]});
+    // The staged files' names last before the marker that names them.
+    replacements.syncFolders();
+    SyncPending::writeMarker(workFolder(), ImportedEvents.rows(), files);
+    pending_ = Pending::Written;
     storeRows();
     pending_ = Pending::Stored;
     // From here on the staged files belong to the marker: a failure leaves them for the next run.
@@ -416,103 +482,46 @@ void SyncPDARun::Sync_Cleanup() {
     replacements.release();
     for (const FileReplacement::Staged& file : staged)
         FileReplacement::putInPlace(file);
-    removePending();
+    SyncPending::removeMarker(workFolder());
+    pending_ = Pending::None;
     for (const QString& path : outs)
         deleteFile(path);
 }
 
 QString SyncPDARun::pendingPath() {
-    return inFolder(workFolder(), QStringLiteral("PDASync-Pending.txt"));
+    return SyncPending::markerPath(workFolder());
+}
+
+SyncPending::Finished SyncPDARun::finishCutShortRun() {
+    SyncPending::Finished finished = SyncPending::finishMarker(workFolder());
+    if (finished.waitingFor.isEmpty())
+        SyncPending::removeLeftovers(workFolder(), archiveFolder(),
+                                     lkp.HHType == Palm ? lkp.HHSyncDir : QString());
+    return finished;
 }
 
 namespace {
 
-const QByteArray PendingHeading = "Lanekeep import: files to put in place once its rows are stored";
-
-QByteArray field(const QString& text) {
-    return text.toUtf8().toPercentEncoding();
-}
-
-QString fromField(const QByteArray& bytes) {
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
-}
-
-// True when both files can be read and hold the same bytes.
-bool sameBytes(const QString& a, const QString& b) {
-    QFile fa(a);
-    QFile fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
-        return false;
-    while (!fa.atEnd())
-        if (fa.read(1 << 20) != fb.read(1 << 20))
-            return false;
-    return true;
+// A folder as the system finds it: links followed where it exists, its path made plain where
+// it does not.
+QString resolved(const QString& folder) {
+    const QFileInfo info(QDir::fromNativeSeparators(folder));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
 }  // namespace
 
-void SyncPDARun::writePending(const std::vector<FileReplacement::Staged>& staged,
-                              const QStringList& originals) {
-    // The first and last event of the run tell the next run whether the rows were stored: their
-    // keys are free again when the rows were undone, and only an import stores a record id.
-    QByteArray text = PendingHeading + "\r\n";
-    if (!ImportedEvents.rows().empty())
-        for (const ImportedEvent* e :
-             {&ImportedEvents.rows().front(), &ImportedEvents.rows().back()})
-            text += "event " + QByteArray::number(e->key) + ' ' + field(e->recordId) + "\r\n";
-    for (size_t i = 0; i < staged.size(); ++i)
-        text += "file " + field(staged[i].staged) + ' ' + field(staged[i].target) + ' ' +
-                field(originals[int(i)]) + "\r\n";
-    replaceFile(pendingPath(), text);
-    pending_ = Pending::Written;
-}
-
-void SyncPDARun::removePending() {
-    QFile::remove(pendingPath());
-    FileReplacement::syncFolder(workFolder());
-    pending_ = Pending::None;
-}
-
-void SyncPDARun::finishCutShortRun() {
-    QFile marker(pendingPath());
-    if (!marker.exists())
-        return;
-    if (!marker.open(QIODevice::ReadOnly))
-        throw AppError::pathFileAccess(pendingPath(), marker.errorString());
-    const QList<QByteArray> lines = marker.readAll().split('\n');
-    marker.close();
-    bool stored = true;
-    bool eventNamed = false;
-    std::vector<std::pair<FileReplacement::Staged, QString>> files;
-    for (const QByteArray& raw : lines) {
-        const QList<QByteArray> parts = raw.trimmed().split(' ');
-        if (parts.size() == 3 && parts[0] == "event") {
-            if (!eventNamed)
-                stored = false;
-            eventNamed = true;
-            Statement row(
-                QStringLiteral("SELECT COUNT(*) FROM tblEventInfo WHERE fldSessionNum = "
-                               "? AND fldHHRecordID = ?"));
-            row.bind(1, parts[1].toLongLong());
-            row.bind(2, fromField(parts[2]));
-            stored = stored || (row.step() && row.columnInt64(0) > 0);
-        } else if (parts.size() == 4 && parts[0] == "file") {
-            files.push_back({{fromField(parts[1]), fromField(parts[2])}, fromField(parts[3])});
-        }
-    }
-    // Stored rows: every file not yet replaced takes its rewrite, unless it has changed since the
-    // run read it (a newer export of the handheld is never overwritten). Rows undone: the
-    // rewrites are dropped and the export files stay as they are.
-    for (const auto& [file, original] : files) {
-        if (!QFileInfo::exists(file.staged))
-            continue;
-        if (stored && sameBytes(file.target, original))
-            FileReplacement::putInPlace(file);
-        else
-            QFile::remove(file.staged);
-    }
-    for (const char* name : {"tblEvent.tmp", "tblGame.tmp", "tblFrame.tmp", "tblEvent.out",
-                             "tblGame.out", "tblFrame.out"})
-        QFile::remove(inFolder(workFolder(), QLatin1String(name)));
-    removePending();
+QString SyncPDARun::palmFolderClash(const QString& folder) {
+    if (folder.trimmed().isEmpty())
+        return QString();
+    const QString work = resolved(workFolder());
+    const QString palm = resolved(folder);
+    if (palm != work && !palm.startsWith(work + QLatin1Char('/')))
+        return QString();
+    return QStringLiteral(
+               "The synchronization folder %1 is Lanekeep's own work folder %2, or "
+               "lies inside it: the handheld's files and Lanekeep's copies of them "
+               "would be the same files.")
+        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(workFolder()));
 }

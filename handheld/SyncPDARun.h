@@ -13,6 +13,7 @@
 
 #include "handheld/CDBFormat.h"
 #include "handheld/ImportedRows.h"
+#include "handheld/SyncPending.h"
 #include "platform/Database.h"
 #include "platform/FileReplacement.h"
 #include "platform/Statement.h"
@@ -47,6 +48,11 @@ public:
     static QString archiveFolder();
     static QString masterLogPath();
 
+    // Why a Palm's synchronisation folder cannot serve: it is the work folder, or lies inside
+    // it (the archive among others), so that the handheld's export files and the run's copies
+    // and replacements of them would be the same files. Empty when it can serve.
+    static QString palmFolderClash(const QString& folder);
+
     // The whole run. Every step that fails shows its box, logs it, closes every file, removes
     // the work copies and rewrites and closes the screen; no later step runs, and nothing the
     // run read is stored.
@@ -62,7 +68,8 @@ public:
     // LogDate and LogTime as log lines show them.
     QString logStamp() const;
     void Prep_Sync();
-    // False when no configuration file exists (the run then ends with its own message).
+    // False when no configuration file exists (the run then ends with its own message). A Palm
+    // folder that cannot serve leaves its reason in palmFolderRefused, and nothing is copied.
     bool Prep_Files();
     void ReadCDBEvents(bool& noEvents);
     void ReadCDBGames(bool& noGames);
@@ -86,8 +93,9 @@ public:
     // whose presence shows that the rows were stored. Removed once every file is in place.
     static QString pendingPath();
     // Puts in place what a run cut short had staged when its rows were stored, or drops it when
-    // they were not; then removes the marker. Nothing when there is no marker.
-    void finishCutShortRun();
+    // they were not; then removes the marker and what runs killed on their way left behind.
+    // What keeps it from being finished now is returned, and then nothing is changed.
+    SyncPending::Finished finishCutShortRun();
 
     // True while any file of the run is open.
     bool anyFileOpen() const;
@@ -109,6 +117,8 @@ public:
     QString EventOutPath, GameOutPath, FrameOutPath;
     TextFile EventOutFile, GameOutFile, FrameOutFile;
     QString EventArchivePath, GameArchivePath, FrameArchivePath;
+    // Why the Palm's folder was refused; empty when it was not.
+    QString palmFolderRefused;
 
     qint32 EventsAdded = 0;
     qint32 GamesAdded = 0;
@@ -133,11 +143,19 @@ private:
     void closeAllFiles();
     // The work copies, rewrites and a marker of rows not stored, after a failure.
     void removeWorkFiles();
-    void writePending(const std::vector<FileReplacement::Staged>& staged,
-                      const QStringList& originals);
-    void removePending();
-    // Fails the reader when its file holds fewer records than its count lines declare.
-    void requireWholeFile(const char* file) const;
+    // Fails the reader when its file holds fewer records than its count lines declare, unless
+    // the file is a rewrite of the program's own, which keeps the count of its export.
+    void requireWholeFile(const char* file, const QString& path) const;
+    // Fails the reader when the line it read last has no line end and is not a whole record.
+    static void requireWholeLastLine(const TextFile& in, const QString& line, int number,
+                                     CDB::Kind kind, const char* file);
+    // A run's end with a box of its own, logged in the master log.
+    void endWithBox(const QString& text, const QString& title);
+    // Ends the run when the Palm's folder was refused; true then.
+    bool refusedPalmFolder();
+    // Tells the user what keeps a run cut short from being finished (and ends this run) or which
+    // files it could not replace; false when the run ended.
+    bool toldOfCutShortRun(const SyncPending::Finished& finished);
     // The end of a run after a file that declared no records.
     Outcome endEarly(const QString& message, Outcome outcome);
     void Clean_Work_Files();
@@ -155,6 +173,6 @@ private:
     Pending pending_ = Pending::None;
     // The largest record count that the file being read declares, -1 when none.
     qint64 declaredRecords_ = -1;
-    // The records of that file not marked deleted.
-    qint32 liveRecords_ = 0;
+    // The digests of the export files as the run read them: event, game, frame.
+    QByteArray readDigests_[3];
 };

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "handheld/SyncPDARun.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
 #include "platform/TextFile.h"
@@ -57,6 +58,18 @@ QString charactersTheFileCannotHold(const QString& text) {
             out << shown;
     }
     return out.join(QLatin1Char(' '));
+}
+
+// A Palm's folder that is the import's own work folder, or lies inside it, is refused with a box
+// that says why: the import would copy the handheld's files onto themselves.
+bool palmFolderRefused(const QString& folder) {
+    const QString clash =
+        lkp.HHType == QLatin1String("Palm") ? SyncPDARun::palmFolderClash(folder) : QString();
+    if (clash.isEmpty())
+        return false;
+    msgBox(clash + QStringLiteral("\nPlease choose or type another folder."), MsgButtons::OK,
+           MsgIcon::Exclamation, ConfigTitle);
+    return true;
 }
 
 }  // namespace
@@ -351,6 +364,10 @@ bool frmHHSetup::folderCanBeStored(const QString& folder) {
 void frmHHSetup::cmdSaveChg_Click() {
     if (!folderCanBeStored(txtHHDir->text()))
         return;
+    if (palmFolderRefused(txtHHDir->text())) {
+        txtHHDir->setFocus();
+        return;
+    }
     if (!Forms::ask(QStringLiteral("Save these changes to your handheld configuration?"),
                     QStringLiteral("Save Handheld Configuration"))) {
         msgBox(QStringLiteral("Changes cancelled."), MsgButtons::OK, MsgIcon::Information,

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 
@@ -41,22 +43,83 @@ bool writeAll(int fd, const char* data, qint64 size) {
     return true;
 }
 
-// Writes the staged file from a source of blocks, then syncs it; on failure nothing of it stays.
-// A failure names the file the user knows, `target`, not the staged name beside it.
+// What the new file takes from the file it replaces: a regular file's mode and owner, as a file
+// rewritten in place keeps them.
+struct Kept {
+    bool exists = false;
+    struct stat st {};
+};
+
+Kept keptFrom(const QString& target) {
+    Kept kept;
+    kept.exists =
+        ::stat(QFile::encodeName(target).constData(), &kept.st) == 0 && S_ISREG(kept.st.st_mode);
+    return kept;
+}
+
+// Whether the user may write the file: a file he may not is not replaced behind his back. The
+// system lets the superuser write any file, so for him a file without any write permission is
+// one he meant to keep as it is.
+bool userMayWrite(const QString& target, const Kept& kept) {
+    if (!kept.exists)
+        return true;
+    if (::geteuid() == 0)
+        return (kept.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return ::access(QFile::encodeName(target).constData(), W_OK) == 0;
+}
+
+const char StagedSuffix[] = ".lkpart";
+constexpr int StagedRandomLength = 6;
+
+// A staged name of its own beside the target: the target's name, six random letters or digits
+// and ".lkpart". The file is created under it exclusively, so that no file of the user's that
+// happens to carry such a name is ever written over or removed.
+int createStaged(const QString& target, QString& staged) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = target + QLatin1Char('.');
+        for (int i = 0; i < StagedRandomLength; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        name += QLatin1String(StagedSuffix);
+        const int fd = ::open(QFile::encodeName(name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            staged = name;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes the staged file from a source of blocks, with the mode and owner of the file it will
+// replace, then syncs it; on failure nothing of it stays. A failure names the file the user
+// knows, `target`, not the staged name beside it. Returns the staged name.
 template <class NextBlock>
-void writeStaged(const QString& path, const QString& target, NextBlock next) {
-    const QByteArray name = QFile::encodeName(path);
-    ::unlink(name.constData());
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+QString writeStaged(const QString& target, FileReplacement::Mode mode, NextBlock next) {
+    const Kept kept = mode == FileReplacement::Mode::Replace ? keptFrom(target) : Kept{};
+    if (!userMayWrite(target, kept))
+        throw AppError::pathFileAccess(target, systemReason(EACCES));
+    QString path;
+    const int fd = createStaged(target, path);
     if (fd < 0) {
         const int error = errno;
-        if (!QFileInfo(path).dir().exists())
+        if (!QFileInfo(target).dir().exists())
             throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"),
                                       target);
-        // Something else standing under the staged name is named itself: it is what is in the way.
-        throw writeFailure(error == EISDIR ? path : target, error);
+        throw writeFailure(target, error);
     }
+    const QByteArray name = QFile::encodeName(path);
     int error = 0;
+    if (kept.exists) {
+        // The owner where the system allows it (only the superuser may give a file away), then
+        // the mode, which a change of owner may have cut.
+        if (kept.st.st_uid != ::geteuid() || kept.st.st_gid != ::getegid())
+            if (::fchown(fd, kept.st.st_uid, kept.st.st_gid) != 0)
+                (void)::fchown(fd, uid_t(-1), kept.st.st_gid);
+        if (::fchmod(fd, kept.st.st_mode & 07777) != 0)
+            error = errno;
+    }
     try {
         QByteArray block;
         while (error == 0 && next(block))
@@ -73,19 +136,19 @@ void writeStaged(const QString& path, const QString& target, NextBlock next) {
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0)
-        return;
+        return path;
     ::unlink(name.constData());
     throw writeFailure(target, error);
 }
 
-void stageCopyTo(const QString& from, const QString& staged, const QString& target) {
+QString stageCopyTo(const QString& from, const QString& target, FileReplacement::Mode mode) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) {
         if (!QFileInfo::exists(from))
             throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found: ") + from);
         throw AppError::pathFileAccess(from, in.errorString());
     }
-    writeStaged(staged, target, [&](QByteArray& block) {
+    return writeStaged(target, mode, [&](QByteArray& block) {
         block = in.read(1 << 20);
         if (block.isEmpty() && in.error() != QFileDevice::NoError)
             throw AppError::pathFileAccess(from, in.errorString());
@@ -109,24 +172,17 @@ FileReplacement::~FileReplacement() {
         ::unlink(QFile::encodeName(s.staged).constData());
 }
 
-QString FileReplacement::stagedPath(const QString& target) {
-    return target + QStringLiteral(".part");
-}
-
 void FileReplacement::stageCopy(const QString& from, const QString& name, Mode mode) {
     const QString target = mode == Mode::Replace ? linkedFile(name) : name;
     if (!QFileInfo(target).dir().exists())
         throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found: ") + target);
-    const QString staged = stagedPath(target);
-    stageCopyTo(from, staged, target);
-    staged_.push_back({staged, target, mode});
+    staged_.push_back({stageCopyTo(from, target, mode), target, mode});
 }
 
 void FileReplacement::stageBytes(const QByteArray& bytes, const QString& name, Mode mode) {
     const QString target = mode == Mode::Replace ? linkedFile(name) : name;
-    const QString staged = stagedPath(target);
     bool given = false;
-    writeStaged(staged, target, [&](QByteArray& block) {
+    const QString staged = writeStaged(target, mode, [&](QByteArray& block) {
         if (given)
             return false;
         block = bytes;
@@ -162,6 +218,40 @@ void FileReplacement::putInPlace(const Staged& file) {
     if (rc != 0)
         throw AppError::pathFileAccess(file.target, systemReason(errno));
     syncFolder(QFileInfo(file.target).absolutePath());
+}
+
+void FileReplacement::syncFolders() const {
+    QStringList done;
+    for (const Staged& s : staged_) {
+        const QString folder = QFileInfo(s.staged).absolutePath();
+        if (!done.contains(folder)) {
+            syncFolder(folder);
+            done << folder;
+        }
+    }
+}
+
+bool FileReplacement::isStagedName(const QString& fileName, QString* targetName) {
+    const qsizetype suffix = qsizetype(sizeof StagedSuffix) - 1;
+    const qsizetype length = fileName.size() - suffix - StagedRandomLength - 1;
+    if (length < 1 || !fileName.endsWith(QLatin1String(StagedSuffix)) ||
+        fileName.at(length) != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = length + 1; i < length + 1 + StagedRandomLength; ++i)
+        if (fileName.at(i).unicode() > 127 || !fileName.at(i).isLetterOrNumber())
+            return false;
+    if (targetName)
+        *targetName = fileName.left(length);
+    return true;
+}
+
+void FileReplacement::removeStaged(const QString& folder,
+                                   const std::function<bool(const QString&)>& ours) {
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QString target;
+        if (isStagedName(f.fileName(), &target) && ours(target))
+            QFile::remove(f.filePath());
+    }
 }
 
 void FileReplacement::syncFolder(const QString& folder) {

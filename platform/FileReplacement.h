@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class FileReplacement {
@@ -24,18 +25,27 @@ public:
     // Removes what was staged and not put in place.
     ~FileReplacement();
 
-    // The name a file's new content is written under until it takes the file's place.
-    static QString stagedPath(const QString& target);
+    // A file's new content is written beside it under a name of its own (the target's name, six
+    // random letters or digits and ".lkpart"), created exclusively, with the mode and owner of
+    // the file it replaces. Whether a file name is such a name, and of which target.
+    static bool isStagedName(const QString& fileName, QString* targetName = nullptr);
+    // Removes the staged files left in a folder (by a program killed before it put them in
+    // place) whose target names `ours` accepts.
+    static void removeStaged(const QString& folder,
+                             const std::function<bool(const QString&)>& ours);
 
     // A target to replace that is a link stands for the file it leads to, replaced in its stead.
     // Writes a copy of `from` whole beside `target`, synced; throws AppError (53 when `from`
-    // is missing, 76 when the folder of `target` is, 61 on a full disk, 75 otherwise), and then
-    // nothing is left beside the target.
+    // is missing, 76 when the folder of `target` is, 61 on a full disk, 75 otherwise, and 75
+    // "Permission denied" when the target is a file the user may not write, which is never
+    // replaced), and then nothing is left beside the target.
     void stageCopy(const QString& from, const QString& target, Mode mode = Mode::Replace);
     void stageBytes(const QByteArray& bytes, const QString& target, Mode mode = Mode::Replace);
     // Puts the staged files in place in the order they were staged, each folder synced after
     // its rename. Throws AppError at the first that fails; the rest stay staged.
     void putInPlace();
+    // Syncs the folders of the staged files, so that their names last as their content does.
+    void syncFolders() const;
     // What is staged and not yet in place.
     const std::vector<Staged>& staged() const { return staged_; }
     // Forgets the staged files without removing them: someone else puts them in place.

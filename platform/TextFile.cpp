@@ -178,6 +178,7 @@ QString TextFile::readLine(LineEnds ends) {
     if (atEnd())
         throw AppError(62, QStringLiteral("Input past end of file"));
     QByteArray line;
+    lastLineEnded_ = false;
     for (;;) {
         if (bufferPos_ >= buffer_.size()) {
             fill();
@@ -197,6 +198,7 @@ QString TextFile::readLine(LineEnds ends) {
             continue;
         const char c = data[end];
         ++bufferPos_;
+        lastLineEnded_ = true;
         if (c == '\r') {
             if (bufferPos_ >= buffer_.size())
                 fill();

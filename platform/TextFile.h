@@ -47,6 +47,8 @@ public:
     void flush();
     bool atEnd();
     QString readLine(LineEnds ends = LineEnds::Any);
+    // Whether the line read last ended in a line end; only the last line of a file may not.
+    bool lastLineEnded() const { return lastLineEnded_; }
 
     // The whole file's lines (for tests and small files).
     static QStringList readAllLines(const QString& path);
@@ -57,6 +59,7 @@ private:
     QByteArray buffer_;
     qsizetype bufferPos_ = 0;
     bool eofSeen_ = false;
+    bool lastLineEnded_ = false;
     // The encoded lines written and not yet handed to the system.
     QByteArray out_;
     void fill();

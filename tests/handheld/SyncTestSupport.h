@@ -29,19 +29,19 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// Answers every box as a user who wants the imported records deleted on the handheld and who
-// declines every duplicate (or accepts, when asked to); notes every title.
+// Answers every box as a user who wants the imported records deleted on the handheld (or not,
+// when asked to) and who declines every duplicate (or accepts, when asked to); notes every title.
 class AnswerAll : public DialogService {
 public:
-    explicit AnswerAll(int duplicates = MsgAnswer::No)
-        : previous_(setDialogs(this)), duplicates_(duplicates) {}
+    explicit AnswerAll(int duplicates = MsgAnswer::No, int deleteData = MsgAnswer::Yes)
+        : previous_(setDialogs(this)), duplicates_(duplicates), deleteData_(deleteData) {}
     ~AnswerAll() override { setDialogs(previous_); }
     int messageBox(const MessageBoxRequest& r) override {
         titles << r.title;
         texts << r.text;
         if (r.buttons != MsgButtons::YesNo)
             return MsgAnswer::OK;
-        return r.title == QLatin1String("Delete PDA Data") ? MsgAnswer::Yes : duplicates_;
+        return r.title == QLatin1String("Delete PDA Data") ? deleteData_ : duplicates_;
     }
     QString inputBox(const QString&, const QString& title, const QString&) override {
         titles << title;
@@ -58,6 +58,7 @@ public:
 private:
     DialogService* previous_;
     int duplicates_;
+    int deleteData_;
 };
 
 // A run without its screen, for the cases that need none.

@@ -296,7 +296,7 @@ TEST_F(frmHHSetupTest, FileThatCannotBeWrittenGivesTheErrorBoxKeepsTheOldFileAnd
     const struct {
         const char* blocked;  // where a folder stands in the way
         const char* refused;  // the path the box names
-    } cases[] = {{"", ""}, {".part", ".part"}};
+    } cases[] = {{"", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.blocked);
         Screens::unload(QStringLiteral("frmHHSetup"));

@@ -1,0 +1,68 @@
+#pragma once
+// What an import leaves for the next one to finish, and what it knows of its own files: the
+// marker of a run between storing its rows and putting its last file in place, the digests of the
+// rewrites it wrote, and the work and staged files a run killed on its way leaves behind.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "handheld/ImportedRows.h"
+
+namespace SyncPending {
+
+// The marker "PDASync-Pending.txt" in the work folder.
+QString markerPath(const QString& workFolder);
+
+// The digest (BLAKE2b-256, fast on large files) of a file's bytes in hexadecimal; empty when
+// the file cannot be read.
+QByteArray fileDigest(const QString& path);
+
+// A replacement staged beside its target: what the target held when the run read it, and what
+// the staged file holds.
+struct StagedFile {
+    QString staged;
+    QString target;
+    QByteArray readDigest;
+    QByteArray stagedDigest;
+};
+
+// Writes the marker whole and synced: every event the run added (by key and record id), whose
+// presence tells the next run that the rows were stored, and the staged files. Its last line
+// holds the digest of the lines before it, so that a marker cut or damaged is known as such.
+void writeMarker(const QString& workFolder, const std::deque<ImportedEvent>& events,
+                 const std::vector<StagedFile>& files);
+// Removes the marker and syncs its folder.
+void removeMarker(const QString& workFolder);
+
+// What the next run did with a marker it found.
+struct Finished {
+    // Why the marker could not be dealt with now (a folder out of reach, a target that cannot
+    // be read, the marker itself unreadable); when any, nothing was changed and the marker and
+    // its staged files are kept for a later run.
+    QStringList waitingFor;
+    // Targets that still hold what the run read although their staged file is gone: they were
+    // not replaced, which the user is told of.
+    QStringList notReplaced;
+};
+// Finishes what a run cut short left, when there is a marker: its rows stored (any of its
+// events is there), each staged file goes in place where its target still holds what the run
+// read; not stored, the staged files are dropped. Then the marker is removed. A target that
+// cannot be compared, or a marker that cannot be read, leaves everything as it is.
+Finished finishMarker(const QString& workFolder);
+
+// Notes the digests of rewrites this run is about to put in place: an export file that holds
+// fewer records than its count declares is cut, unless it is one of the program's own rewrites,
+// which keep the count of the export they replace.
+void noteRewrites(const QString& workFolder, const QList<QByteArray>& digests);
+bool isOwnRewrite(const QString& workFolder, const QString& path);
+
+// Removes what an earlier run killed on its way left behind: the work copies and rewrites of the
+// work folder, and the files staged by the import (not yet put in place) in the work folder, the
+// archive and, for a Palm, the synchronisation folder. Run only when no marker names any of them.
+void removeLeftovers(const QString& workFolder, const QString& archiveFolder,
+                     const QString& palmFolder);
+
+}  // namespace SyncPending
