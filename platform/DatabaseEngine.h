@@ -21,5 +21,7 @@ sqlite3_stmt* take(const QString& sql);
 void giveBack(const QString& sql, sqlite3_stmt* statement, quint64 generation);
 // The engine's last failure on the connection, in its own words.
 AppError failure(sqlite3* db);
+// Creates the program's tables in an empty database, all or none. Throws AppError.
+void createSchema(sqlite3* db);
 
 }  // namespace Database::Engine
