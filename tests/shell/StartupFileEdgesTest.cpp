@@ -90,11 +90,12 @@ TEST_F(StartupFileEdgesTest, FileBehindALinkIsTestedWhereItLiesAndLeftByteForByt
 
 // An empty database file beside the log that a kill left with every commit of the program's
 // database: the program runs with all 50 events, every game and frame. Beside the log of another
-// program's database, or of the last changes only of a file that was emptied since, the file is
-// refused and both stay byte for byte.
+// program's database, or of the last changes only of a file that was emptied since, or the
+// journal of a change cut short in a file emptied since, the file is refused and both stay byte
+// for byte.
 TEST_F(StartupFileEdgesTest, EmptyFileBesideALogIsTestedAndTheLogNeverDropped) {
-    enum Shape { Ours, AnotherProgramsLog, LastChangesOnly };
-    for (const Shape shape : {Ours, AnotherProgramsLog, LastChangesOnly}) {
+    enum Shape { Ours, AnotherProgramsLog, LastChangesOnly, JournalOfACutChange };
+    for (const Shape shape : {Ours, AnotherProgramsLog, LastChangesOnly, JournalOfACutChange}) {
         SCOPED_TRACE(int(shape));
         startAfresh();
         if (shape == Ours)
@@ -107,12 +108,15 @@ TEST_F(StartupFileEdgesTest, EmptyFileBesideALogIsTestedAndTheLogNeverDropped) {
                       "INSERT INTO recipes VALUES ('Bread', 'Knead, rise, bake')"})
                     sql(QString::fromLatin1(statement));
             });
-        else
+        else if (shape == LastChangesOnly)
             makeDamagedFileWithLog();
+        else
+            makeDamagedFileWithHotJournal();
         ASSERT_FALSE(HasFatalFailure());
         writeBytes(db(), QByteArray());
         ASSERT_EQ(QFileInfo(db()).size(), 0);
-        ASSERT_GT(QFileInfo(db() + "-wal").size(), 0);
+        const char* beside = shape == JournalOfACutChange ? "-journal" : "-wal";
+        ASSERT_GT(QFileInfo(db() + QLatin1String(beside)).size(), 0);
         const QStringList before = filesBeside();
 
         StartupChild child;
@@ -123,13 +127,9 @@ TEST_F(StartupFileEdgesTest, EmptyFileBesideALogIsTestedAndTheLogNeverDropped) {
         if (shape == AnotherProgramsLog) {
             EXPECT_EQ(lines, foreignFileBoxAndEnd());
         } else if (shape == LastChangesOnly) {
-            ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
-            EXPECT_TRUE(lines[0].startsWith("box\tDatabase Damaged\t")) << qPrintable(lines[0]);
-            EXPECT_TRUE(lines[0].endsWith("|" + db() +
-                                          "-wal|which holds its last changes and "
-                                          "belongs to it: copy, move or remove the two only "
-                                          "together."))
-                << qPrintable(lines[0]);
+            expectDamagedBoxAndEnd(lines, "-wal", "holds its last changes");
+        } else if (shape == JournalOfACutChange) {
+            expectDamagedBoxAndEnd(lines, "-journal", "undoes a change that was cut short");
         }
         if (shape != Ours) {
             EXPECT_EQ(filesBeside(), before);
