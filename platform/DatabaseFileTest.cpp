@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -79,11 +80,11 @@ const TableFields& ownTables() {
 }
 
 // A file that holds tables holds the program's three, field for field; more tables of its own
-// do no harm. Throws ForeignDatabase naming what differs.
-void requireOwnTables(sqlite3* db) {
+// do no harm. Throws ForeignDatabase naming what differs; false when it holds no table.
+bool requireOwnTables(sqlite3* db) {
     const TableFields found = fieldsOf(db);
     if (found.isEmpty())
-        return;  // left empty by a start that never got as far as the tables
+        return false;  // left empty by a start that never got as far as the tables
     const TableFields& own = ownTables();
     QStringList names = own.keys();
     names.sort();
@@ -102,14 +103,16 @@ void requireOwnTables(sqlite3* db) {
                 ErrNum::ForeignDatabase,
                 QStringLiteral("Its table %1 holds other fields than Lanekeep's.").arg(t->first));
     }
+    return true;
 }
 
 // Tests a file on a connection that cannot change it: it never writes the log back into the
 // file nor removes it when it closes, and holds the file alone so that no shared-memory file is
 // made. With `makeWhole`, a file that passes is given what its log holds (a copy only). Throws
-// DamagedDatabase, ForeignDatabase, or the engine's reason.
-void testConnection(const QString& path, bool makeWhole) {
+// DamagedDatabase, ForeignDatabase, or the engine's reason; false when the file holds no table.
+bool testConnection(const QString& path, bool makeWhole) {
     sqlite3* db = nullptr;
+    bool tables = false;
     try {
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
@@ -119,7 +122,7 @@ void testConnection(const QString& path, bool makeWhole) {
             throw failure(db);
         exec(db, "PRAGMA locking_mode=EXCLUSIVE");
         Database::FileTest::requireSound(db);
-        requireOwnTables(db);
+        tables = requireOwnTables(db);
         if (makeWhole)
             exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (const AppError&) {
@@ -127,6 +130,7 @@ void testConnection(const QString& path, bool makeWhole) {
         throw;
     }
     sqlite3_close(db);
+    return tables;
 }
 
 // The system's reason why `path` may not be used so, or nothing when it may or does not exist.
@@ -192,29 +196,58 @@ void copyForTest(const QString& from, const QString& to) {
     }
 }
 
+// The page size a log's header gives, or 0 when it is no log.
+int logPageSize(const QString& log) {
+    QFile file(log);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(12) : QByteArray();
+    if (header.size() < 12)
+        return 0;
+    const quint32 magic = qFromBigEndian<quint32>(header.constData());
+    const quint32 size = qFromBigEndian<quint32>(header.constData() + 8);
+    if ((magic & ~1u) != 0x377f0682u || size < 512 || size > 65536 || (size & (size - 1)) != 0)
+        return 0;
+    return int(size);
+}
+
+// A database without tables, as the engine writes one, of the given page size (the engine's
+// own when 0).
+void writeEmptyDatabase(const QString& path, int pageSize) {
+    sqlite3* db = nullptr;
+    try {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            throw failure(db);
+        if (pageSize > 0)
+            exec(db, QByteArray("PRAGMA page_size=" + QByteArray::number(pageSize)).constData());
+        exec(db, "VACUUM");
+    } catch (const AppError& e) {
+        sqlite3_close(db);
+        throw temporaryFolderFailure(e.description());
+    }
+    sqlite3_close(db);
+}
+
 // A rollback journal left beside the file by a crash must be played back before the file can be
 // read at all, and playing it back writes the file; and the engine drops a log or journal beside
 // an empty file unread. The test reads a copy of them instead. An empty file stands in the copy
-// as a page of zeros, so that the engine reads the database from its log or journal; when that
-// database passes, the file is given it whole.
+// as an empty database, so that the engine reads what the log or journal holds over it: nothing,
+// when no change in it was ever committed, and then the file is a new database, as it looks.
+// When the database they hold passes, the file is given it whole.
 void testCopy(const QString& file, bool empty) {
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw temporaryFolderFailure(scratch.errorString());
     const QString copy = scratch.filePath(QStringLiteral("tested.sqlite"));
-    for (const char* suffix : {"", "-journal", "-wal"})
+    if (empty)
+        writeEmptyDatabase(copy, logPageSize(file + QStringLiteral("-wal")));
+    else
+        copyForTest(file, copy);
+    for (const char* suffix : {"-journal", "-wal"})
         if (QFileInfo::exists(file + QLatin1String(suffix)))
             copyForTest(file + QLatin1String(suffix), copy + QLatin1String(suffix));
-    if (empty) {
-        // The smallest page there is: the engine takes the page size from the log or journal.
-        QFile stand(copy);
-        if (!stand.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-            stand.write(QByteArray(512, '\0')) != 512)
-            throw temporaryFolderFailure(stand.errorString());
-    }
-    testConnection(copy, empty);
-    // A journal of a change to an empty file leaves it empty when played back: nothing to give.
-    if (empty && QFileInfo(copy).size() > 0)
+    // What held no change ever committed, or undid a change to an empty file, gives no tables.
+    if (testConnection(copy, empty) && empty)
         copyFileReplacing(copy, file);
 }
 

@@ -92,13 +92,15 @@ TEST_F(StartupFileEdgesTest, FileBehindALinkIsTestedWhereItLiesAndLeftByteForByt
 // database: the program runs with all 50 events, every game and frame. Beside the log of another
 // program's database, or of the last changes only of a file that was emptied since, or the
 // journal of a change cut short in a file emptied since, the file is refused and both stay byte
-// for byte.
+// for byte. A log of a first start killed before its first commit holds nothing: the file is a
+// new database.
 TEST_F(StartupFileEdgesTest, EmptyFileBesideALogIsTestedAndTheLogNeverDropped) {
-    enum Shape { Ours, AnotherProgramsLog, LastChangesOnly, JournalOfACutChange };
-    for (const Shape shape : {Ours, AnotherProgramsLog, LastChangesOnly, JournalOfACutChange}) {
+    enum Shape { Ours, AnotherProgramsLog, LastChangesOnly, JournalOfACutChange, NoCommit };
+    for (const Shape shape :
+         {Ours, AnotherProgramsLog, LastChangesOnly, JournalOfACutChange, NoCommit}) {
         SCOPED_TRACE(int(shape));
         startAfresh();
-        if (shape == Ours)
+        if (shape == Ours || shape == NoCommit)
             makeFileLeftByAKill([] { addEventsWithGames(50); });
         else if (shape == AnotherProgramsLog)
             makeFileLeftByAKill([this] {
@@ -113,6 +115,12 @@ TEST_F(StartupFileEdgesTest, EmptyFileBesideALogIsTestedAndTheLogNeverDropped) {
         else
             makeDamagedFileWithHotJournal();
         ASSERT_FALSE(HasFatalFailure());
+        if (shape == NoCommit) {
+            // The log's header and its first page, which no commit follows.
+            const QByteArray log = fileBytes(db() + "-wal").left(32 + 24 + 1024);
+            ASSERT_EQ(log.mid(32 + 4, 4), QByteArray(4, '\0'));
+            writeBytes(db() + "-wal", log);
+        }
         writeBytes(db(), QByteArray());
         ASSERT_EQ(QFileInfo(db()).size(), 0);
         const char* beside = shape == JournalOfACutChange ? "-journal" : "-wal";
@@ -131,13 +139,15 @@ TEST_F(StartupFileEdgesTest, EmptyFileBesideALogIsTestedAndTheLogNeverDropped) {
         } else if (shape == JournalOfACutChange) {
             expectDamagedBoxAndEnd(lines, "-journal", "undoes a change that was cut short");
         }
-        if (shape != Ours) {
+        if (shape != Ours && shape != NoCommit) {
             EXPECT_EQ(filesBeside(), before);
             continue;
         }
         ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
         EXPECT_TRUE(lines[0].startsWith("box\tDatabase Check\t")) << qPrintable(lines[0]);
-        EXPECT_EQ(lines[1], "running\t50");
+        EXPECT_EQ(lines[1], shape == Ours ? "running\t50" : "running\t0");
+        if (shape == NoCommit)
+            continue;
         Database::open(db());
         EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblEventInfo")), 50);
