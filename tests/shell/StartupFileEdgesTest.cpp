@@ -156,6 +156,56 @@ TEST_F(StartupFileEdgesTest, EmptyFileBesideALogIsTestedAndTheLogNeverDropped) {
     }
 }
 
+// A first start killed by the system at each write, data sync and file sync it makes: the next
+// start finds no fault in what was left (an empty file, a journal, a log without a commit) and
+// runs on a new database, without a word but its question.
+TEST_F(StartupFileEdgesTest, FirstStartKilledAtAnyWriteOrSyncLeavesANewDatabase) {
+    if (QProcess::execute(
+            QStringLiteral("strace"),
+            {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "strace cannot trace a child here";
+    int kills = 0;
+    for (const char* call : {"pwrite64", "fdatasync", "fsync"}) {
+        for (int when = 1;; ++when) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(call)).arg(when).toStdString());
+            const QString folder =
+                dataFile(QStringLiteral("first-%1-%2").arg(QLatin1String(call)).arg(when));
+            QProcess first;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            first.setProcessEnvironment(env);
+            first.start(
+                QStringLiteral("strace"),
+                {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                 QStringLiteral("-e"), QStringLiteral("trace=%1").arg(call), QStringLiteral("-e"),
+                 QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(when),
+                 QStringLiteral(LANEKEEP_STARTUP_CHILD), folder});
+            ASSERT_TRUE(first.waitForStarted(10000));
+            QByteArray out;
+            while (!out.contains("running") && first.state() != QProcess::NotRunning)
+                if (first.waitForReadyRead(1000))
+                    out += first.readAllStandardOutput();
+            out += first.readAllStandardOutput();
+            first.closeWriteChannel();
+            first.waitForFinished(30000);
+            ASSERT_EQ(first.state(), QProcess::NotRunning);
+            if (out.contains("running"))
+                break;  // fewer such calls than `when`: it ran to the end
+            ++kills;
+
+            StartupChild again;
+            again.start(folder);
+            const QStringList lines = again.lines();
+            ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+            EXPECT_TRUE(lines[0].startsWith("box\tDatabase Check\t")) << qPrintable(lines[0]);
+            EXPECT_EQ(lines[1], "running\t0");
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(kills, 20);
+}
+
 // A data folder the user may read but not write, holding a database file he may write, with the
 // log that a kill left beside it and without one: the same one box names the file and the
 // folder, the program ends, and the file and its log stay byte for byte.
