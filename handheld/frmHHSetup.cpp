@@ -374,14 +374,11 @@ void frmHHSetup::cmdSaveChg_Click() {
                ConfigTitle);
         return;
     }
-    const QString previous = lkp.HHSyncDir;
     lkp.HHSyncDir = txtHHDir->text();
     ErrorScope err(QStringLiteral("Handheld Setup, cmdSaveChg."), ErrorScope::Variant::Leave);
-    if (!err([] { Write_Config(); })) {
-        // Not written, so not in effect: the folder in use stays the one the file holds.
-        lkp.HHSyncDir = previous;
+    // Not written, so not in effect: every setting is again the one the file holds.
+    if (!err([] { Write_Config(); }))
         return;
-    }
     msgBox(QStringLiteral("Handheld configuration changes saved."), MsgButtons::OK,
            MsgIcon::Information, ConfigTitle);
 }

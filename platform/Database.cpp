@@ -1,13 +1,10 @@
 #include "platform/Database.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryDir>
-#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -17,6 +14,7 @@
 #include "platform/Conversions.h"
 #include "platform/DataFolder.h"
 #include "platform/DatabaseEngine.h"
+#include "platform/DatabaseFileTest.h"
 #include "platform/LruCache.h"
 #include "platform/Regional.h"
 #include "platform/Statement.h"
@@ -27,6 +25,9 @@ static void initResources() {
 }
 
 namespace {
+
+using Database::Engine::createSchema;
+using Database::FileTest::requireSound;
 
 struct TableInfo {
     QString key;
@@ -90,22 +91,6 @@ FieldType typeFromDeclaration(const QString& declared) {
 void exec(sqlite3* db, const QString& sql) {
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw Database::Engine::failure(db);
-}
-
-void createSchema(sqlite3* db) {
-    initResources();
-    QFile file(QStringLiteral(":/schema.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(ErrNum::DatabaseFailure, QStringLiteral("The database schema is missing."));
-    const QString schema = QString::fromUtf8(file.readAll());
-    exec(db, QStringLiteral("BEGIN"));
-    try {
-        exec(db, schema);
-    } catch (const AppError&) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    exec(db, QStringLiteral("COMMIT"));
 }
 
 QString quoted(const QString& name) {
@@ -194,167 +179,6 @@ bool hasTables() {
     return q.step() && q.columnInt64(0) > 0;
 }
 
-bool isDamage(int rc) {
-    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
-}
-
-// Runs the engine's quick integrity check, which reads every page but writes none. Throws
-// DamagedDatabase for a damaged or foreign file, and the engine's error when the file cannot
-// be read for another reason.
-void requireSound(sqlite3* db) {
-    QStringList problems;
-    auto collect = [](void* out, int, char** values, char**) {
-        const QString line = QString::fromUtf8(values[0]);
-        if (line != QLatin1String("ok"))
-            static_cast<QStringList*>(out)->append(line);
-        return 0;
-    };
-    const int rc = sqlite3_exec(db, "PRAGMA quick_check(5)", collect, &problems, nullptr);
-    if (rc != SQLITE_OK) {
-        if (!isDamage(rc))
-            throw Database::Engine::failure(db);
-        problems << QString::fromUtf8(sqlite3_errmsg(db)).trimmed();
-    }
-    if (!problems.isEmpty())
-        throw AppError(ErrNum::DamagedDatabase, problems.join(QLatin1Char('\n')));
-}
-
-// The tables of a file, by lower-case name: the name as written and its fields' names in lower
-// case, in their order.
-using TableFields = QHash<QString, std::pair<QString, QStringList>>;
-
-TableFields fieldsOf(sqlite3* db) {
-    TableFields tables;
-    sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT m.name, lower(f.name) FROM sqlite_master AS m, "
-                           "pragma_table_info(m.name) AS f WHERE m.type = 'table' AND "
-                           "substr(m.name, 1, 7) <> 'sqlite_' ORDER BY m.name, f.cid",
-                           -1, &q, nullptr) != SQLITE_OK)
-        throw Database::Engine::failure(db);
-    auto text = [q](int column) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, column)));
-    };
-    int rc;
-    while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
-        auto& table = tables[text(0).toLower()];
-        table.first = text(0);
-        table.second << text(1);
-    }
-    sqlite3_finalize(q);
-    if (rc != SQLITE_DONE) {
-        if (isDamage(rc))
-            throw AppError(ErrNum::DamagedDatabase, QString::fromUtf8(sqlite3_errstr(rc)));
-        throw Database::Engine::failure(db);
-    }
-    return tables;
-}
-
-// The program's own tables and fields, as the schema it creates them with declares them.
-const TableFields& ownTables() {
-    static const TableFields own = [] {
-        sqlite3* memory = nullptr;
-        sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
-        TableFields fields;
-        try {
-            createSchema(memory);
-            fields = fieldsOf(memory);
-        } catch (const AppError&) {
-        }
-        sqlite3_close(memory);
-        return fields;
-    }();
-    return own;
-}
-
-// A file that holds tables holds the program's three, field for field; more tables of its own
-// do no harm. Throws ForeignDatabase naming what differs.
-void requireOwnTables(sqlite3* db) {
-    const TableFields found = fieldsOf(db);
-    if (found.isEmpty())
-        return;  // left empty by a start that never got as far as the tables
-    const TableFields& own = ownTables();
-    QStringList names = own.keys();
-    names.sort();
-    for (const QString& name : std::as_const(names)) {
-        const auto t = own.constFind(name);
-        const auto table = found.constFind(name);
-        if (table == found.constEnd())
-            throw AppError(ErrNum::ForeignDatabase,
-                           QStringLiteral("It holds no table %1.").arg(t->first));
-        QStringList expected = t->second;
-        QStringList actual = table->second;
-        expected.sort();
-        actual.sort();
-        if (actual != expected)
-            throw AppError(
-                ErrNum::ForeignDatabase,
-                QStringLiteral("Its table %1 holds other fields than Lanekeep's.").arg(t->first));
-    }
-}
-
-// Tests a file on a connection that cannot change it: it never writes the log back into the
-// file nor removes it when it closes, and holds the file alone so that no shared-memory file is
-// made. Throws DamagedDatabase, ForeignDatabase, or the engine's reason.
-void testConnection(const QString& path) {
-    sqlite3* db = nullptr;
-    try {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            throw Database::Engine::failure(db);
-        sqlite3_extended_result_codes(db, 1);
-        if (sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
-            throw Database::Engine::failure(db);
-        exec(db, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-        requireSound(db);
-        requireOwnTables(db);
-    } catch (const AppError&) {
-        sqlite3_close(db);
-        throw;
-    }
-    sqlite3_close(db);
-}
-
-// A rollback journal left beside the file by a crash must be played back before the file can be
-// read at all, and playing it back writes the file: the test reads a copy of the two instead.
-void testCopy(const QString& path) {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw AppError::pathFileAccess(scratch.path(), scratch.errorString());
-    const QString copy = scratch.filePath(QStringLiteral("tested.sqlite"));
-    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")}) {
-        if (!QFileInfo::exists(path + suffix))
-            continue;
-        QFile from(path + suffix);
-        if (!from.copy(copy + suffix))
-            throw AppError::pathFileAccess(path + suffix, from.errorString());
-    }
-    testConnection(copy);
-}
-
-// Tests an existing file before any connection that could write to it is opened. A log this
-// test had to make for reading is removed again when the file is refused.
-void testBeforeUse(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    const QString log = path + QStringLiteral("-wal");
-    const bool hadLog = QFileInfo::exists(log);
-    // What Lanekeep cannot write it cannot keep records in; the file is not opened at all.
-    if (::access(name.constData(), W_OK) != 0 && errno != ENOENT)
-        throw AppError(ErrNum::PathFileAccess,
-                       QStringLiteral("Lanekeep keeps its records only in a file it may write."));
-    if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
-        testCopy(path);
-        return;
-    }
-    try {
-        testConnection(path);
-    } catch (const AppError&) {
-        if (!hadLog && QFileInfo(log).size() == 0)
-            QFile::remove(log);
-        throw;
-    }
-}
-
 // An INSERT statement, by its first word.
 bool isInsert(const QString& sql) {
     qsizetype i = 0;
@@ -396,11 +220,10 @@ void open(const QString& path) {
     close();
     lost().lost = false;
     lost().told = false;
-    // A file that holds anything is tested on a connection of its own before any connection
-    // that could write to it is opened: a damaged, foreign or unwritable file, and the log
-    // beside it, are left exactly as they were.
-    if (QFileInfo(path).size() > 0)
-        testBeforeUse(path);
+    // A file that holds anything, or beside which a log or journal does, is tested before any
+    // connection that could write to it is opened: a damaged, foreign or unwritable file, and
+    // what lies beside it, are left exactly as they were.
+    FileTest::beforeUse(path);
     sqlite3* db = nullptr;
     // One thread does every access (the user interface's), so the engine need not guard the
     // connection against others: no lock is taken around each call.
@@ -757,6 +580,24 @@ void setLostHandler(std::function<void(const QString& path, const AppError&)> ha
 }  // namespace Database
 
 namespace Database::Engine {
+
+void createSchema(sqlite3* db) {
+    initResources();
+    QFile file(QStringLiteral(":/schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(ErrNum::DatabaseFailure, QStringLiteral("The database schema is missing."));
+    const QString schema = QString::fromUtf8(file.readAll());
+    // Every caller closes the connection when this throws, which ends whatever the undo
+    // could not.
+    exec(db, QStringLiteral("BEGIN"));
+    try {
+        exec(db, schema);
+        exec(db, QStringLiteral("COMMIT"));
+    } catch (const AppError&) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
 
 sqlite3* connection() {
     if (!isOpen()) {

@@ -24,5 +24,7 @@ void giveBack(const QString& sql, sqlite3_stmt* statement, quint64 generation);
 void requireIntactTransaction(sqlite3* db);
 // The engine's last failure on the connection, in its own words.
 AppError failure(sqlite3* db);
+// Creates the program's tables in an empty database, all or none. Throws AppError.
+void createSchema(sqlite3* db);
 
 }  // namespace Database::Engine

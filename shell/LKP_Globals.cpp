@@ -173,6 +173,8 @@ void Read_Config(bool& found) {
         // From the first double quote up to, not including, the line's last character.
         *setting = line.mid(quote + 1, qMax<qsizetype>(0, line.size() - 1 - (quote + 1)));
     }
+    lkp.ConfigHHType = lkp.HHType;
+    lkp.ConfigHHSyncDir = lkp.HHSyncDir;
 }
 
 void Write_Config() {
@@ -192,5 +194,14 @@ void Write_Config() {
         Cp1252::encodeTo(line, bytes);
         bytes.append("\r\n", 2);
     }
-    replaceFile(DataFolder::file(QString::fromLatin1(ConfigFileName)), bytes);
+    try {
+        replaceFile(DataFolder::file(QString::fromLatin1(ConfigFileName)), bytes);
+    } catch (const AppError&) {
+        // Not written, so not in effect: a type chosen on the setup screen included.
+        lkp.HHType = lkp.ConfigHHType;
+        lkp.HHSyncDir = lkp.ConfigHHSyncDir;
+        throw;
+    }
+    lkp.ConfigHHType = lkp.HHType;
+    lkp.ConfigHHSyncDir = lkp.HHSyncDir;
 }

@@ -22,6 +22,10 @@ struct LkpState {
     bool AltLanes = false;
     QString HHType;
     QString HHSyncDir;
+    // The two settings as the configuration file holds them, as last read or written: what a
+    // failed write puts back in effect.
+    QString ConfigHHType;
+    QString ConfigHHSyncDir;
 };
 
 // The one instance; tests reset it with `lkp = LkpState{}`.
@@ -62,7 +66,7 @@ inline constexpr const char* ConfigFileName = "lnkpcfg.conf";
 // exists (when it does not, nothing else changes). Raises AppError when it cannot be read.
 void Read_Config(bool& found);
 // Writes the whole configuration file anew from HHType and HHSyncDir. Raises AppError when it
-// cannot be written.
+// cannot be written, and then puts back in effect the settings that the file holds.
 void Write_Config();
 
 // The screen at the bottom of the stack.

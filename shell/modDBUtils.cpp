@@ -5,6 +5,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
+#include "platform/DatabaseFileTest.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
 #include "platform/Recordset.h"
@@ -255,9 +256,13 @@ void showFileFault(FileTestAt when, const Database::FileCheck& file) {
     fault[0] = fault[0].toUpper();
     const bool damaged = file.state == Database::FileState::Damaged;
     QString text = fault + QStringLiteral(":\n") + Database::path() + QLatin1Char('\n');
+    // A link stands for the file it leads to, beside which the engine keeps the log and journal.
+    const QString target = Database::FileTest::target(Database::path());
+    if (target != Database::path())
+        text += QStringLiteral("It is a link to the file\n%1\n").arg(target);
     // The engine's words seldom say which permission or folder is at fault.
     const bool readable = damaged || file.state == Database::FileState::Foreign;
-    const QString access = readable ? QString() : DataFolder::accessProblem(Database::path());
+    const QString access = readable ? QString() : DataFolder::accessProblem(target);
     if (!access.isEmpty())
         text += access + QLatin1Char('\n');
     text += file.detail + QLatin1Char('\n');
@@ -276,8 +281,8 @@ void showFileFault(FileTestAt when, const Database::FileCheck& file) {
     // After a crash the log beside the file holds its last changes, and a rollback journal the
     // pages as they were before a change that was cut short: a copy without it loses the
     // changes, or keeps half a change with nothing to undo it.
-    const QString log = Database::path() + QStringLiteral("-wal");
-    const QString journal = Database::path() + QStringLiteral("-journal");
+    const QString log = target + QStringLiteral("-wal");
+    const QString journal = target + QStringLiteral("-journal");
     auto keepBoth = [&text](const QString& beside, const QString& what) {
         text += QStringLiteral(
                     "\nKeep a copy of the file as it is now before anything else is done with "

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "LanekeepTest.h"
+#include "Unprivileged.h"
 #include "handheld/frmHHSetup.h"
 #include "platform/Screen.h"
 #include "shell/LKP_Globals.h"
@@ -321,6 +322,57 @@ TEST_F(frmHHSetupTest, FileThatCannotBeWrittenGivesTheErrorBoxKeepsTheOldFileAnd
         // The old file, or none where there was none.
         EXPECT_EQ(contents(configPath()), old);
         QDir(configPath() + QLatin1String(c.blocked)).removeRecursively();
+        dialogs_->clear();
+    }
+}
+
+// The file holds Palm; Pocket PC is chosen and the save fails, where a folder stands in the way
+// of the new file and where the data folder is one the user cannot write: after the error box
+// every setting in effect is the file's, and the screen opened again shows them.
+TEST_F(frmHHSetupTest, FailedSaveLeavesInEffectEverySettingTheFileHolds) {
+    enum Fault { FolderInTheWay, FolderTheUserCannotWrite };
+    const QString folder = dataDir_.path();
+    const auto permissions = QFile::permissions(folder);
+    for (const Fault fault : {FolderInTheWay, FolderTheUserCannotWrite}) {
+        SCOPED_TRACE(int(fault));
+        Screens::unload(QStringLiteral("frmHHSetup"));
+        processEvents();
+        // As start-up leaves them: read from the file.
+        configure("Palm", in("Palm/JSmith"));
+        lkp = LkpState{};
+        bool found = false;
+        Read_Config(found);
+        const QByteArray old = contents(configPath());
+        frmHHSetup* f = open();
+        f->optHHType[1]->click();
+        ASSERT_EQ(lkp.HHType, "PPC");
+        f->txtHHDir->setText(in("Pocket PC"));
+        dialogs_->expectBox("Save Handheld Configuration", MsgAnswer::Yes);
+        dialogs_->expectBox("Database Error", MsgAnswer::OK, configPath());
+        if (fault == FolderInTheWay) {
+            ASSERT_TRUE(QDir().mkpath(configPath() + ".part/inside"));
+            f->cmdSaveChg->click();
+            QDir(configPath() + ".part").removeRecursively();
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(
+                folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+            {
+                Unprivileged user;
+                f->cmdSaveChg->click();
+            }
+            QFile::setPermissions(folder, permissions);
+        }
+        EXPECT_EQ(dialogs_->pending(), 0);
+        EXPECT_EQ(lkp.HHType, "Palm");
+        EXPECT_EQ(lkp.HHSyncDir, in("Palm/JSmith"));
+        EXPECT_EQ(contents(configPath()), old);
+
+        Return_To_Main_Menu();
+        processEvents();
+        f = open();
+        EXPECT_TRUE(f->optHHType[0]->isChecked());
+        EXPECT_FALSE(f->optHHType[1]->isChecked());
+        EXPECT_EQ(f->txtHHDir->text(), in("Palm/JSmith"));
         dialogs_->clear();
     }
 }

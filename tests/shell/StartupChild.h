@@ -33,6 +33,8 @@ public:
                     ::_exit(126);
             });
         }
+        if (!temporaryFolder_.isEmpty())
+            env.insert(QStringLiteral("TMPDIR"), temporaryFolder_);
         process_.setProcessEnvironment(env);
         QStringList arguments{dataFolder};
         if (startAt > 0)
@@ -40,6 +42,8 @@ public:
         process_.start(QStringLiteral(LANEKEEP_STARTUP_CHILD), arguments);
         ASSERT_TRUE(process_.waitForStarted(10000));
     }
+    // The temporary folder of a child started after this, in place of the system's.
+    void setTemporaryFolder(const QString& folder) { temporaryFolder_ = folder; }
     // The boxes it showed, one line each ("box", title, text with "|" for line breaks), up
     // to and with "ended" or "running" and the number of events it reads.
     QStringList lines() {
@@ -71,4 +75,5 @@ public:
 private:
     QProcess process_;
     QStringList lines_;
+    QString temporaryFolder_;
 };

@@ -1,0 +1,315 @@
+// Start-up at the edges of the database file, each in a process of its own: a file reached
+// through a link, an empty file beside a log, a data folder the user cannot write, a log the
+// user cannot read, and a hot journal while the temporary folder is full. A refused file is
+// named in one box and left byte for byte with everything beside it; a log is never dropped.
+#include <sys/mount.h>
+#include <unistd.h>
+#include <QTemporaryDir>
+
+#include "RefusedDatabaseFixture.h"
+
+namespace {
+
+class StartupFileEdgesTest : public RefusedDatabaseTest {
+protected:
+    // A new database file in the data folder, with nothing beside it or in place of it.
+    void startAfresh() {
+        Database::close();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(db() + QLatin1String(suffix));
+        QDir(dataFile(QStringLiteral("Elsewhere"))).removeRecursively();
+        Database::open(db());
+    }
+    static QStringList filesIn(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // Makes a file or folder belong to the user nobody, when the tests run as the superuser:
+    // a child run as nobody may then do with it what its rights allow.
+    static void giveToNobody(const QString& path) {
+        if (!superuser())
+            return;
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    static bool superuser() { return ::geteuid() == 0; }
+    QString cannotBeOpened() const {
+        return "box\tDatabase File\tThe database file cannot be opened:|" + db() + "|";
+    }
+};
+
+// Another program's file and damaged files, reached through a link, with a hot journal or a log
+// beside the file the link leads to, or with nothing beside it: one box names the link and its
+// file, and what lies beside that file; the program ends; the file and everything beside it stay
+// byte for byte, and nothing new is left there.
+TEST_F(StartupFileEdgesTest, FileBehindALinkIsTestedWhereItLiesAndLeftByteForByte) {
+    enum Shape { ForeignWithJournal, DamagedWithJournal, DamagedWithLog, DamagedWithoutLog };
+    for (const Shape shape :
+         {ForeignWithJournal, DamagedWithJournal, DamagedWithLog, DamagedWithoutLog}) {
+        SCOPED_TRACE(int(shape));
+        startAfresh();
+        if (shape == ForeignWithJournal)
+            makeForeignFileWithHotJournal();
+        else if (shape == DamagedWithJournal)
+            makeDamagedFileWithHotJournal();
+        else
+            makeDamagedFileWithLog();
+        ASSERT_FALSE(HasFatalFailure());
+        if (shape == DamagedWithoutLog) {
+            ASSERT_TRUE(QFile::remove(db() + "-wal"));
+        }
+        const QString target = moveBehindLink();
+        const QStringList before = filesBeside(target);
+        const QStringList besideBefore = filesIn(QFileInfo(target).path());
+
+        const QStringList lines = startUp(DataFolder::path());
+
+        if (shape == ForeignWithJournal) {
+            EXPECT_EQ(lines, foreignFileBoxAndEnd(target));
+        } else if (shape == DamagedWithJournal) {
+            expectDamagedBoxAndEnd(lines, "-journal", "undoes a change that was cut short", target);
+        } else if (shape == DamagedWithLog) {
+            expectDamagedBoxAndEnd(lines, "-wal", "holds its last changes", target);
+        } else {
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_TRUE(
+                lines[0].startsWith("box\tDatabase Damaged\tThe database file is damaged, "
+                                    "or it is not a Lanekeep database:|" +
+                                    named(target)))
+                << qPrintable(lines[0]);
+            EXPECT_TRUE(
+                lines[0].endsWith("|Keep a copy of the file as it is now before anything "
+                                  "else is done with it."))
+                << qPrintable(lines[0]);
+        }
+        EXPECT_EQ(filesBeside(target), before);
+        EXPECT_EQ(filesIn(QFileInfo(target).path()), besideBefore);
+        EXPECT_EQ(QFileInfo(db()).symLinkTarget(), target);
+    }
+}
+
+// An empty database file beside the log that a kill left with every commit of the program's
+// database: the program runs with all 50 events, every game and frame. Beside the log of another
+// program's database, or of the last changes only of a file that was emptied since, or the
+// journal of a change cut short in a file emptied since, the file is refused and both stay byte
+// for byte. A log of a first start killed before its first commit holds nothing: the file is a
+// new database.
+TEST_F(StartupFileEdgesTest, EmptyFileBesideALogIsTestedAndTheLogNeverDropped) {
+    enum Shape { Ours, AnotherProgramsLog, LastChangesOnly, JournalOfACutChange, NoCommit };
+    for (const Shape shape :
+         {Ours, AnotherProgramsLog, LastChangesOnly, JournalOfACutChange, NoCommit}) {
+        SCOPED_TRACE(int(shape));
+        startAfresh();
+        if (shape == Ours || shape == NoCommit)
+            makeFileLeftByAKill([] { addEventsWithGames(50); });
+        else if (shape == AnotherProgramsLog)
+            makeFileLeftByAKill([this] {
+                for (const char* statement :
+                     {"DROP TABLE tblFrameInfo", "DROP TABLE tblGameInfo",
+                      "DROP TABLE tblEventInfo", "CREATE TABLE recipes (name TEXT, steps TEXT)",
+                      "INSERT INTO recipes VALUES ('Bread', 'Knead, rise, bake')"})
+                    sql(QString::fromLatin1(statement));
+            });
+        else if (shape == LastChangesOnly)
+            makeDamagedFileWithLog();
+        else
+            makeDamagedFileWithHotJournal();
+        ASSERT_FALSE(HasFatalFailure());
+        if (shape == NoCommit) {
+            // The log's header and its first page, which no commit follows.
+            const QByteArray log = fileBytes(db() + "-wal").left(32 + 24 + 1024);
+            ASSERT_EQ(log.mid(32 + 4, 4), QByteArray(4, '\0'));
+            writeBytes(db() + "-wal", log);
+        }
+        writeBytes(db(), QByteArray());
+        ASSERT_EQ(QFileInfo(db()).size(), 0);
+        const char* beside = shape == JournalOfACutChange ? "-journal" : "-wal";
+        ASSERT_GT(QFileInfo(db() + QLatin1String(beside)).size(), 0);
+        const QStringList before = filesBeside();
+
+        StartupChild child;
+        child.start(DataFolder::path());
+        const QStringList lines = child.lines();
+        child.stop();
+
+        if (shape == AnotherProgramsLog) {
+            EXPECT_EQ(lines, foreignFileBoxAndEnd());
+        } else if (shape == LastChangesOnly) {
+            expectDamagedBoxAndEnd(lines, "-wal", "holds its last changes");
+        } else if (shape == JournalOfACutChange) {
+            expectDamagedBoxAndEnd(lines, "-journal", "undoes a change that was cut short");
+        }
+        if (shape != Ours && shape != NoCommit) {
+            EXPECT_EQ(filesBeside(), before);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines[0].startsWith("box\tDatabase Check\t")) << qPrintable(lines[0]);
+        EXPECT_EQ(lines[1], shape == Ours ? "running\t50" : "running\t0");
+        if (shape == NoCommit)
+            continue;
+        Database::open(db());
+        EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblEventInfo")), 50);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblGameInfo")), 150);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblFrameInfo")), 1500);
+    }
+}
+
+// A first start killed by the system at each write, data sync and file sync it makes: the next
+// start finds no fault in what was left (an empty file, a journal, a log without a commit) and
+// runs on a new database, without a word but its question.
+TEST_F(StartupFileEdgesTest, FirstStartKilledAtAnyWriteOrSyncLeavesANewDatabase) {
+    if (QProcess::execute(
+            QStringLiteral("strace"),
+            {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "strace cannot trace a child here";
+    int kills = 0;
+    for (const char* call : {"pwrite64", "fdatasync", "fsync"}) {
+        for (int when = 1;; ++when) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(call)).arg(when).toStdString());
+            const QString folder =
+                dataFile(QStringLiteral("first-%1-%2").arg(QLatin1String(call)).arg(when));
+            QProcess first;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            first.setProcessEnvironment(env);
+            first.start(
+                QStringLiteral("strace"),
+                {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                 QStringLiteral("-e"), QStringLiteral("trace=%1").arg(call), QStringLiteral("-e"),
+                 QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(when),
+                 QStringLiteral(LANEKEEP_STARTUP_CHILD), folder});
+            ASSERT_TRUE(first.waitForStarted(10000));
+            QByteArray out;
+            while (!out.contains("running") && first.state() != QProcess::NotRunning)
+                if (first.waitForReadyRead(1000))
+                    out += first.readAllStandardOutput();
+            out += first.readAllStandardOutput();
+            first.closeWriteChannel();
+            first.waitForFinished(30000);
+            ASSERT_EQ(first.state(), QProcess::NotRunning);
+            if (out.contains("running"))
+                break;  // fewer such calls than `when`: it ran to the end
+            ++kills;
+
+            StartupChild again;
+            again.start(folder);
+            const QStringList lines = again.lines();
+            ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+            EXPECT_TRUE(lines[0].startsWith("box\tDatabase Check\t")) << qPrintable(lines[0]);
+            EXPECT_EQ(lines[1], "running\t0");
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(kills, 20);
+}
+
+// A data folder the user may read but not write, holding a database file he may write, with the
+// log that a kill left beside it and without one: the same one box names the file and the
+// folder, the program ends, and the file and its log stay byte for byte.
+TEST_F(StartupFileEdgesTest, FolderTheUserCannotWriteIsRefusedAlikeWithOrWithoutALog) {
+    const QString folder = DataFolder::path();
+    const auto permissions = QFile::permissions(folder);
+    QStringList boxes;
+    for (const bool log : {true, false}) {
+        SCOPED_TRACE(log ? "with a log" : "without a log");
+        startAfresh();
+        if (log) {
+            makeFileLeftByAKill([] { addEventsWithGames(3); });
+        } else {
+            addEventsWithGames(3);
+            Database::close();
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(QFileInfo::exists(db() + "-wal"), log);
+        for (const char* suffix : {"", "-wal"})
+            if (QFileInfo::exists(db() + QLatin1String(suffix)))
+                giveToNobody(db() + QLatin1String(suffix));
+        const QStringList before = filesBeside();
+        const QStringList inFolder = filesIn(folder);
+        // The superuser writes anywhere: the start-up then runs as nobody, who owns the files.
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
+                                                      QFile::ReadGroup | QFile::ExeGroup |
+                                                      QFile::ReadOther | QFile::ExeOther));
+        const QStringList lines = startUp(folder, superuser());
+        QFile::setPermissions(folder, permissions);
+
+        ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines[0].startsWith(cannotBeOpened() + "The folder " + folder +
+                                        " cannot be written: Permission denied.|"))
+            << qPrintable(lines[0]);
+        EXPECT_TRUE(lines[0].endsWith("|Lanekeep ends without changing anything in the file."));
+        EXPECT_EQ(lines[1], "ended");
+        EXPECT_EQ(filesBeside(), before);
+        EXPECT_EQ(filesIn(folder), inFolder);
+        boxes << lines[0];
+    }
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0], boxes[1]);
+}
+
+// A log beside the file that the user may not read: the box names the log and the reason, the
+// program ends, and both files stay byte for byte.
+TEST_F(StartupFileEdgesTest, LogTheUserCannotReadIsNamedWithItsReason) {
+    makeFileLeftByAKill([] { addEventsWithGames(3); });
+    ASSERT_FALSE(HasFatalFailure());
+    const QString folder = DataFolder::path();
+    const auto permissions = QFile::permissions(folder);
+    giveToNobody(db());
+    giveToNobody(db() + "-wal");
+    ASSERT_TRUE(QFile::setPermissions(db() + "-wal", QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    const QStringList before = filesBeside();
+
+    const QStringList lines = startUp(folder, superuser());
+    QFile::setPermissions(folder, permissions);
+
+    EXPECT_EQ(lines, (QStringList{cannotBeOpened() +
+                                      "The log beside the database file cannot be read: " + db() +
+                                      "-wal (Permission denied)|Lanekeep ends without changing "
+                                      "anything in the file.",
+                                  "ended"}));
+    EXPECT_EQ(filesBeside(), before);
+}
+
+// A database with a hot journal is tested on a copy in the temporary folder; with that folder
+// full, the box names it and why, not the database, and the file and journal stay as they were.
+// Only the superuser can give the test a file system of its own to fill.
+TEST_F(StartupFileEdgesTest, HotJournalWithTheTemporaryFolderFullNamesTheTemporaryFolder) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray mountPoint = QFile::encodeName(temporary.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    QFile filler(temporary.filePath(QStringLiteral("filler")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(4096, 'x')) == 4096) {
+    }
+    filler.close();
+    addEventsWithGames(3);
+    Database::close();
+    crashInTransaction(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO tblEventInfo (fldEventName, fldComment, fldHHRecordID) "
+        "SELECT 'Cut ' || i, hex(zeroblob(100)), 'NONE' FROM n;"));
+    const QStringList before = filesBeside();
+
+    StartupChild child;
+    child.setTemporaryFolder(temporary.path());
+    child.start(DataFolder::path());
+    const QStringList lines = child.lines();
+    ::umount2(mountPoint.constData(), MNT_DETACH);
+
+    EXPECT_EQ(lines, (QStringList{cannotBeOpened() +
+                                      "The file is tested on a copy, so that what lies beside it "
+                                      "is not written into it, and the temporary folder " +
+                                      temporary.path() +
+                                      " cannot hold the copy: No space left on device.|Lanekeep "
+                                      "ends without changing anything in the file.",
+                                  "ended"}));
+    EXPECT_EQ(filesBeside(), before);
+}
+
+}  // namespace
