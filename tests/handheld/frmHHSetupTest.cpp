@@ -326,14 +326,14 @@ TEST_F(frmHHSetupTest, FileThatCannotBeWrittenGivesTheErrorBoxKeepsTheOldFileAnd
     }
 }
 
-// The file holds Palm; Pocket PC is chosen and the save fails, where a folder stands in the way
-// of the new file and where the data folder is one the user cannot write: after the error box
+// The file holds Palm; Pocket PC is chosen and the save fails, where the file is one nobody may
+// write and where the data folder is one the user cannot write: after the error box
 // every setting in effect is the file's, and the screen opened again shows them.
 TEST_F(frmHHSetupTest, FailedSaveLeavesInEffectEverySettingTheFileHolds) {
-    enum Fault { FolderInTheWay, FolderTheUserCannotWrite };
+    enum Fault { FileNobodyMayWrite, FolderTheUserCannotWrite };
     const QString folder = dataDir_.path();
     const auto permissions = QFile::permissions(folder);
-    for (const Fault fault : {FolderInTheWay, FolderTheUserCannotWrite}) {
+    for (const Fault fault : {FileNobodyMayWrite, FolderTheUserCannotWrite}) {
         SCOPED_TRACE(int(fault));
         Screens::unload(QStringLiteral("frmHHSetup"));
         processEvents();
@@ -349,10 +349,12 @@ TEST_F(frmHHSetupTest, FailedSaveLeavesInEffectEverySettingTheFileHolds) {
         f->txtHHDir->setText(in("Pocket PC"));
         dialogs_->expectBox("Save Handheld Configuration", MsgAnswer::Yes);
         dialogs_->expectBox("Database Error", MsgAnswer::OK, configPath());
-        if (fault == FolderInTheWay) {
-            ASSERT_TRUE(QDir().mkpath(configPath() + ".part/inside"));
+        if (fault == FileNobodyMayWrite) {
+            const auto mode = QFile::permissions(configPath());
+            ASSERT_TRUE(QFile::setPermissions(
+                configPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
             f->cmdSaveChg->click();
-            QDir(configPath() + ".part").removeRecursively();
+            QFile::setPermissions(configPath(), mode);
         } else {
             ASSERT_TRUE(QFile::setPermissions(
                 folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
