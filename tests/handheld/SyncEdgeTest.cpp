@@ -19,15 +19,7 @@ protected:
     void SetUp() override {
         SyncTest::SetUp();
         configure(QStringLiteral("PPC"), syncDir_.path());
-        QTemporaryDir dir;
-        ExportFixture::write(dir.path(), Few);
-        for (int i = 0; i < 3; ++i)
-            whole_ << fileBytes(QDir(dir.path()).filePath(cdb(i)));
-    }
-    static SyncPDARun::Outcome importAll() {
-        NoScreen screen;
-        SyncPDARun run(screen);
-        return run.run();
+        whole_ = generated(Few);
     }
     void place(const QString& folder, const QList<QByteArray>& files) {
         for (int i = 0; i < 3; ++i)

@@ -37,11 +37,6 @@ protected:
     static void openDatabase() {
         Database::open(DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName)));
     }
-    static SyncPDARun::Outcome importAll() {
-        NoScreen screen;
-        SyncPDARun run(screen);
-        return run.run();
-    }
 
     QList<QByteArray> exportFiles() const {
         QList<QByteArray> files;
@@ -52,14 +47,6 @@ protected:
     void placeExports(const QList<QByteArray>& files) {
         for (int i = 0; i < 3; ++i)
             writeBytes(work(cdb(i)), files[i]);
-    }
-    static QList<QByteArray> generated(const ExportFixture::Size& size) {
-        QTemporaryDir dir;
-        ExportFixture::write(dir.path(), size);
-        QList<QByteArray> files;
-        for (int i = 0; i < 3; ++i)
-            files << fileBytes(QDir(dir.path()).filePath(cdb(i)));
-        return files;
     }
 
     // Every record of the export files stored once, in a sound file.

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <memory>
 
+#include "ExportFixture.h"
 #include "LanekeepTest.h"
 #include "handheld/SyncPDARun.h"
 #include "handheld/frmSyncPDA.h"
@@ -120,6 +122,22 @@ protected:
     void pocketPC(const QString& variant = QString()) {
         configure(QStringLiteral("PPC"), syncDir_.path());
         placeFiles(SyncPDARun::workFolder(), variant);
+    }
+
+    // One whole run without its screen.
+    static SyncPDARun::Outcome importAll() {
+        NoScreen screen;
+        SyncPDARun run(screen);
+        return run.run();
+    }
+    // The three export files the fixture writes for a handheld of this size.
+    static QList<QByteArray> generated(const ExportFixture::Size& size) {
+        QTemporaryDir dir;
+        ExportFixture::write(dir.path(), size);
+        QList<QByteArray> files;
+        for (int i = 0; i < 3; ++i)
+            files << fileBytes(QDir(dir.path()).filePath(cdb(i)));
+        return files;
     }
 
     // The screen as the main menu's "Add From PDA" opens it.

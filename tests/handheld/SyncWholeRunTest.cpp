@@ -14,15 +14,7 @@ protected:
     void SetUp() override {
         SyncTest::SetUp();
         configure(QStringLiteral("PPC"), syncDir_.path());
-        QTemporaryDir dir;
-        ExportFixture::write(dir.path(), Twenty);
-        for (int i = 0; i < 3; ++i)
-            whole_ << fileBytes(QDir(dir.path()).filePath(cdb(i)));
-    }
-    static SyncPDARun::Outcome importAll() {
-        NoScreen screen;
-        SyncPDARun run(screen);
-        return run.run();
+        whole_ = generated(Twenty);
     }
     void place(const QList<QByteArray>& files) {
         for (int i = 0; i < 3; ++i)
