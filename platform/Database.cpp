@@ -458,20 +458,21 @@ FileCheck checkFile() {
         if (!run(QByteArray("PRAGMA user_version = " + QByteArray::number(version)).constData()))
             failure = QString::fromUtf8(sqlite3_errmsg(db));
     };
-    if (state().transactions == 0 && run("BEGIN IMMEDIATE")) {
+    const bool outermost = state().transactions == 0;
+    if (outermost && run("BEGIN IMMEDIATE")) {
         probe();
         run("ROLLBACK");
-        // The write must not outlive the test as an open transaction that every later statement
-        // would join.
-        if (!sqlite3_get_autocommit(db))
-            reopenStuck();
     } else if (run("SAVEPOINT lk_probe")) {
         probe();
-        if (!run("ROLLBACK TO lk_probe") || !run("RELEASE lk_probe"))
+        if ((!run("ROLLBACK TO lk_probe") || !run("RELEASE lk_probe")) && !outermost)
             state().doomed = true;
     } else {
         failure = QString::fromUtf8(sqlite3_errmsg(db));
     }
+    // The write must not outlive the test as an open transaction that every later statement
+    // would join.
+    if (outermost && !sqlite3_get_autocommit(db))
+        reopenStuck();
     if (!failure.isNull()) {
         result.state = FileState::ReadOnly;
         result.detail = failure.trimmed().isEmpty()
