@@ -259,22 +259,32 @@ QStringView FieldScanner::next(QChar delim, bool isNumber) {
     return result;
 }
 
-bool knownWhole(QStringView line, Kind kind) {
-    if (kind == Kind::Event || line.size() < 17)
+bool knownWhole(QStringView line, Kind kind, bool ended) {
+    if ((kind == Kind::Event && !ended) || line.size() < 13)
         return false;
-    // The fields of a game and of a frame: numbers, then texts, the last a text.
-    const int numbers = kind == Kind::Game ? 8 : 6;
-    const int texts = kind == Kind::Game ? 4 : 8;
-    FieldScanner scan(line, kind == Kind::Game ? GameFirstStart : FrameFirstStart, "", 0);
+    // The fields of each kind: an event's number, texts and numbers; a game's and a frame's
+    // numbers, then texts, the last a text.
+    struct Fields {
+        qint16 firstStart;
+        int numbers;
+        int texts;
+        int lastNumbers;
+    };
+    const Fields fields = kind == Kind::Event  ? Fields{EventFirstStart, 1, 6, 3}
+                          : kind == Kind::Game ? Fields{GameFirstStart, 8, 4, 0}
+                                               : Fields{FrameFirstStart, 6, 8, 0};
+    FieldScanner scan(line, fields.firstStart, "", 0);
     try {
-        for (int i = 0; i < numbers; ++i)
+        for (int i = 0; i < fields.numbers; ++i)
             scan.numberView();
-        for (int i = 0; i < texts; ++i)
+        for (int i = 0; i < fields.texts; ++i)
             scan.textView();
+        for (int i = 0; i < fields.lastNumbers; ++i)
+            scan.numberView();
     } catch (const ScanError&) {
         return false;
     }
-    return scan.lastFieldClosed();
+    return fields.lastNumbers > 0 || scan.lastFieldClosed();
 }
 
 ScanError FieldScanner::endsBefore() const {

@@ -69,11 +69,11 @@ template <class Text = QString>
 RecordHeadOf<Text> readRecordHead(QStringView line, const char* file, int lineNumber);
 
 enum class Kind { Event, Game, Frame };
-// Whether a record line that has no line end (the last line of a file) is known to be whole: it
-// holds every field of its kind, each text field closed by its quote. An event record ends in a
-// number, which a cut leaves a number, so only its line end shows it whole: without one it is
+// Whether the last record line of a file is known to be whole: it holds every field of its kind,
+// each text field closed by its quote. A cut may be followed by a line end all the same. An
+// event record ends in a number, which a cut leaves a number, so without its line end it is
 // never known whole.
-bool knownWhole(QStringView line, Kind kind);
+bool knownWhole(QStringView line, Kind kind, bool ended);
 
 // Takes the fields of one record line in order, the way the readers call the scanner: a number
 // field's search starts at the delimiter that closed the field before it, a text field's where

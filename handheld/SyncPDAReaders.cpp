@@ -183,8 +183,9 @@ QString deletedLine(QStringView recordId) {
 // rewrite of the program's own keeps the count line of its export and lists only what it added:
 // it is known by the digest noted when it was written, not by what it holds, since a cut export
 // may hold nothing but records marked deleted too.
-void SyncPDARun::requireWholeFile(const char* file, const QString& path) const {
-    if (counts.processed >= declaredRecords_ || SyncPending::isOwnRewrite(workFolder(), path))
+void SyncPDARun::requireWholeFile(const char* file) const {
+    if (counts.processed >= declaredRecords_ ||
+        SyncPending::areOwnRewrites(workFolder(), {EventTmpPath, GameTmpPath, FrameTmpPath}))
         return;
     throw AppError(62, QStringLiteral("Input past end of file: %1 declares %2 records and holds %3")
                            .arg(QLatin1String(file))
@@ -192,15 +193,39 @@ void SyncPDARun::requireWholeFile(const char* file, const QString& path) const {
                            .arg(counts.processed));
 }
 
+namespace {
+
+// A record marked deleted is never read past its head, and the program's own rewrites write such
+// records in a layout of their own (an event's without its type): a head that can be read makes
+// it whole, but for an event without its line end, which a cut may have left anywhere.
+bool isWholeRecord(const QString& line, CDB::Kind kind, bool ended) {
+    if (CDB::knownWhole(line, kind, ended))
+        return true;
+    if (kind == CDB::Kind::Event && !ended)
+        return false;
+    try {
+        return CDB::readRecordHead<QStringView>(line, "", 0).deleted();
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 // A file cut inside its last record: the line the cut left may still hold enough fields to read,
-// with a text cut short or a record dropped that the rewrite would then mark deleted.
-void SyncPDARun::requireWholeLastLine(const TextFile& in, const QString& line, int number,
-                                      CDB::Kind kind, const char* file) {
-    if (in.lastLineEnded() || line.isEmpty() || CDB::isHeaderLine(line) ||
-        CDB::knownWhole(line, kind))
+// with a text cut short or a record dropped that the rewrite would then mark deleted. The last
+// record line is tested once the file proves to end after it, with or without a line end, also
+// where blank lines follow it.
+void SyncPDARun::requireWholeLastLine(TextFile& in, const QString& line, int number, CDB::Kind kind,
+                                      const char* file, LastRecord& last) {
+    const bool record = !line.isEmpty() && !CDB::isHeaderLine(line);
+    if (record)
+        last = {line, number};
+    if (last.number == 0 || !in.atEnd() ||
+        isWholeRecord(last.line, kind, !record || in.lastLineEnded()))
         return;
     throw AppError(62, QStringLiteral("Input past end of file: %1 ends inside its record")
-                           .arg(CDB::lineName(file, number)));
+                           .arg(CDB::lineName(file, last.number)));
 }
 
 void SyncPDARun::ReadCDBEvents(bool& noEvents) {
@@ -211,13 +236,14 @@ void SyncPDARun::ReadCDBEvents(bool& noEvents) {
     Get_Time_Stamp();
     Write_Log(logStamp() + QStringLiteral(": Reading events"), RunLogFile);
     std::optional<Statement> insert;
+    LastRecord last;
     for (int number = 1; !EventTmpFile.atEnd(); ++number) {
         const QString line = EventTmpFile.readLine(CDBLineEnds);
-        requireWholeLastLine(EventTmpFile, line, number, CDB::Kind::Event, "tblEvent.cdb");
+        requireWholeLastLine(EventTmpFile, line, number, CDB::Kind::Event, "tblEvent.cdb", last);
         if (!eventLine(line, number, noEvents, insert))
             return;
     }
-    requireWholeFile("tblEvent.cdb", EventTmpPath);
+    requireWholeFile("tblEvent.cdb");
     Write_Log(QStringLiteral("Events processed: %1, Events added: %2, Events in error: %3")
                   .arg(counts.processed)
                   .arg(EventsAdded)
@@ -295,13 +321,14 @@ void SyncPDARun::ReadCDBGames(bool& noGames) {
     Get_Time_Stamp();
     Write_Log(logStamp() + QStringLiteral(": Reading games."), RunLogFile);
     std::optional<Statement> insert;
+    LastRecord last;
     for (int number = 1; !GameTmpFile.atEnd(); ++number) {
         const QString line = GameTmpFile.readLine(CDBLineEnds);
-        requireWholeLastLine(GameTmpFile, line, number, CDB::Kind::Game, "tblGame.cdb");
+        requireWholeLastLine(GameTmpFile, line, number, CDB::Kind::Game, "tblGame.cdb", last);
         if (!gameLine(line, number, noGames, insert))
             return;
     }
-    requireWholeFile("tblGame.cdb", GameTmpPath);
+    requireWholeFile("tblGame.cdb");
     Write_Log(QStringLiteral("Games processed: %1, Games added: %2, Games in error: %3")
                   .arg(counts.processed)
                   .arg(GamesAdded)
@@ -375,12 +402,13 @@ void SyncPDARun::ReadCDBFrames() {
     declaredRecords_ = -1;
     counts = Counts{};
     std::optional<Statement> insert;
+    LastRecord last;
     for (int number = 1; !FrameTmpFile.atEnd(); ++number) {
         const QString line = FrameTmpFile.readLine(CDBLineEnds);
-        requireWholeLastLine(FrameTmpFile, line, number, CDB::Kind::Frame, "tblFrame.cdb");
+        requireWholeLastLine(FrameTmpFile, line, number, CDB::Kind::Frame, "tblFrame.cdb", last);
         frameLine(line, number, insert);
     }
-    requireWholeFile("tblFrame.cdb", FrameTmpPath);
+    requireWholeFile("tblFrame.cdb");
     Write_Log(QStringLiteral("Frames processed: %1, Frames added: %2, Frames in error: %3")
                   .arg(counts.processed)
                   .arg(counts.added)

@@ -144,11 +144,17 @@ private:
     // The work copies, rewrites and a marker of rows not stored, after a failure.
     void removeWorkFiles();
     // Fails the reader when its file holds fewer records than its count lines declare, unless
-    // the file is a rewrite of the program's own, which keeps the count of its export.
-    void requireWholeFile(const char* file, const QString& path) const;
-    // Fails the reader when the line it read last has no line end and is not a whole record.
-    static void requireWholeLastLine(const TextFile& in, const QString& line, int number,
-                                     CDB::Kind kind, const char* file);
+    // the three files read are rewrites of the program's own, which keep their exports' counts.
+    void requireWholeFile(const char* file) const;
+    // The record line a reader met last.
+    struct LastRecord {
+        QString line;
+        int number = 0;
+    };
+    // Fails the reader, once the file proves to end, when its last record line is not a whole
+    // record.
+    static void requireWholeLastLine(TextFile& in, const QString& line, int number, CDB::Kind kind,
+                                     const char* file, LastRecord& last);
     // A run's end with a box of its own, logged in the master log.
     void endWithBox(const QString& text, const QString& title);
     // Ends the run when the Palm's folder was refused; true then.

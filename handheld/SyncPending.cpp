@@ -20,7 +20,7 @@ const QByteArray Heading =
 const QByteArray OldHeading = "Lanekeep import: files to put in place once its rows are stored";
 
 // The rewrites noted: enough for the runs between two synchronisations of the handheld.
-constexpr int RewritesKept = 24;
+constexpr int RewritesKept = 8;
 
 const char* const CdbNames[] = {"tblEvent.cdb", "tblGame.cdb", "tblFrame.cdb"};
 const char* const WorkNames[] = {"tblEvent.tmp", "tblGame.tmp", "tblFrame.tmp",
@@ -223,19 +223,25 @@ void noteRewrites(const QString& workFolder, const QList<QByteArray>& digests) {
             if (!line.trimmed().isEmpty())
                 kept << line.trimmed();
     file.close();
-    kept << digests;
+    kept << digests.join(' ');
     if (kept.size() > RewritesKept)
         kept = kept.mid(kept.size() - RewritesKept);
     replaceFile(rewritesPath(workFolder), kept.join("\r\n") + "\r\n");
 }
 
-bool isOwnRewrite(const QString& workFolder, const QString& path) {
+bool areOwnRewrites(const QString& workFolder, const QStringList& paths) {
+    QByteArrayList digests;
+    for (const QString& path : paths) {
+        digests << fileDigest(path);
+        if (digests.back().isEmpty())
+            return false;
+    }
     QFile file(rewritesPath(workFolder));
-    const QByteArray digest = fileDigest(path);
-    if (digest.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
+    const QByteArray run = digests.join(' ');
     for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.trimmed() == digest)
+        if (line.trimmed() == run)
             return true;
     return false;
 }

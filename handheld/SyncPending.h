@@ -53,11 +53,13 @@ struct Finished {
 // cannot be compared, or a marker that cannot be read, leaves everything as it is.
 Finished finishMarker(const QString& workFolder);
 
-// Notes the digests of rewrites this run is about to put in place: an export file that holds
-// fewer records than its count declares is cut, unless it is one of the program's own rewrites,
-// which keep the count of the export they replace.
+// Notes the digests of the three rewrites this run is about to put in place, together: an export
+// file that holds fewer records than its count declares is cut, unless the three files read are
+// the three rewrites of one run of the program's own, which keep the counts of the exports they
+// replace. One file alone is not enough: a rewrite of a run that added nothing holds its header
+// alone, as does an export cut right after its header.
 void noteRewrites(const QString& workFolder, const QList<QByteArray>& digests);
-bool isOwnRewrite(const QString& workFolder, const QString& path);
+bool areOwnRewrites(const QString& workFolder, const QStringList& paths);
 
 // Removes what an earlier run killed on its way left behind: the work copies and rewrites of the
 // work folder, and the files staged by the import (not yet put in place) in the work folder, the

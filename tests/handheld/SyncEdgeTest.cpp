@@ -71,45 +71,51 @@ protected:
 
 // Each export file cut after every byte of its last record line, its line end included: only a
 // line that is whole imports. A game or frame line ends in a text, whose closing quote shows it
-// whole without its line end; an event line ends in a number, which a cut leaves a number, so
-// only its line end shows it whole.
+// whole without its line end, and shows it cut when a line end or blank lines follow the cut; an
+// event line ends in a number, which a cut leaves a number, so only its line end shows it whole.
 TEST_F(SyncEdgeTest, AFileCutInsideItsLastRecordStoresNothingAndLeavesTheExportFiles) {
     onMemoryDisk();
     for (int file = 0; file < 3; ++file) {
         const QByteArray& full = whole_[file];
         const qsizetype start = full.lastIndexOf("\r\n", full.size() - 3) + 2;
         const qsizetype length = full.size() - start - 2;  // without CR LF
-        int complete = 0;
-        for (qsizetype kept = 1; kept <= length + 2; ++kept) {
-            SCOPED_TRACE(QStringLiteral("%1 cut after %2 of %3 bytes of its last line")
-                             .arg(QLatin1String(Names[file]))
-                             .arg(kept)
-                             .arg(length)
-                             .toStdString());
-            QList<QByteArray> exports = whole_;
-            exports[file] = full.left(start + kept);
-            place(SyncPDARun::workFolder(), exports);
-            AnswerAll answers(MsgAnswer::Yes);
-            const SyncPDARun::Outcome outcome = importAll();
-            const bool whole = kept > length || (kept == length && file > 0);
-            if (whole) {
-                ++complete;
-                EXPECT_EQ(outcome, SyncPDARun::Outcome::Complete)
-                    << qPrintable(answers.texts.join('|'));
-                EXPECT_EQ(stored(), "2|4|8");
-                clearRows();
-            } else {
-                EXPECT_EQ(outcome, SyncPDARun::Outcome::Failed);
-                expectNothingStored(answers, QStringLiteral("Database Error"), exports,
-                                    SyncPDARun::workFolder());
-                ASSERT_FALSE(answers.texts.isEmpty());
-                EXPECT_TRUE(answers.texts.last().startsWith("Error Number: "))
-                    << qPrintable(answers.texts.last());
+        for (const QByteArray& after : {QByteArray(), QByteArray("\r\n"), QByteArray("\r\n\r\n")}) {
+            if (file == 0 && !after.isEmpty())
+                continue;
+            int complete = 0;
+            for (qsizetype kept = 1; kept <= length + 2; ++kept) {
+                SCOPED_TRACE(QStringLiteral("%1 cut after %2 of %3 bytes of its last line, then %4 "
+                                            "line ends")
+                                 .arg(QLatin1String(Names[file]))
+                                 .arg(kept)
+                                 .arg(length)
+                                 .arg(after.count('\n'))
+                                 .toStdString());
+                QList<QByteArray> exports = whole_;
+                exports[file] = full.left(start + kept) + after;
+                place(SyncPDARun::workFolder(), exports);
+                AnswerAll answers(MsgAnswer::Yes);
+                const SyncPDARun::Outcome outcome = importAll();
+                const bool whole = kept > length || (kept == length && file > 0);
+                if (whole) {
+                    ++complete;
+                    EXPECT_EQ(outcome, SyncPDARun::Outcome::Complete)
+                        << qPrintable(answers.texts.join('|'));
+                    EXPECT_EQ(stored(), "2|4|8");
+                    clearRows();
+                } else {
+                    EXPECT_EQ(outcome, SyncPDARun::Outcome::Failed);
+                    expectNothingStored(answers, QStringLiteral("Database Error"), exports,
+                                        SyncPDARun::workFolder());
+                    ASSERT_FALSE(answers.texts.isEmpty());
+                    EXPECT_TRUE(answers.texts.last().startsWith("Error Number: "))
+                        << qPrintable(answers.texts.last());
+                }
+                if (HasFailure())
+                    return;
             }
-            if (HasFailure())
-                return;
+            EXPECT_EQ(complete, file == 0 ? 2 : 3);
         }
-        EXPECT_EQ(complete, file == 0 ? 2 : 3);
     }
     // The message of a cut that leaves every field.
     QList<QByteArray> exports = whole_;
@@ -155,10 +161,19 @@ TEST_F(SyncEdgeTest, OnlyTheProgramsOwnRewriteMayHoldFewerRecordsThanItDeclares)
     EXPECT_TRUE(rewrites[0].startsWith("# RECCNT=2\r\n") && rewrites[0].count("\r\n") == 3);
     EXPECT_EQ(rewrites[1], "# RECCNT=2\r\n");
     EXPECT_EQ(rewrites[2], rewrites[1]);
-    // A handheld's export that happens to hold only the count line is cut all the same.
-    place(SyncPDARun::workFolder(), {"# RECCNT=5\r\n", whole_[1], whole_[2]});
-    AnswerAll answers;
-    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+    // A handheld's export that happens to hold only the count line is cut all the same, also
+    // when it holds the very bytes of a rewrite of the program's own: only all three files of
+    // one run's rewrites are.
+    for (const QByteArray& events : {QByteArray("# RECCNT=5\r\n"), rewrites[1]}) {
+        place(SyncPDARun::workFolder(), {events, whole_[1], whole_[2]});
+        AnswerAll answers;
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+        EXPECT_EQ(answers.texts.last(),
+                  QStringLiteral("Error Number: 62\nError: Input past end of file: tblEvent.cdb "
+                                 "declares %1 records and holds 0\nModule: Sync PDA, "
+                                 "ReadCDBEvents.")
+                      .arg(QString::fromLatin1(events.mid(9, 1))));
+    }
 }
 
 // A Palm folder that is the work folder, lies inside it or leads to it is refused at the start of
