@@ -169,6 +169,20 @@ bool SyncPDARun::step(const QString& name, const std::function<void()>& body) {
 void SyncPDARun::fail(const AppError& error, const QString& stepName) {
     const QString text = ErrorBox::commonText(error, Module + stepName + QLatin1Char('.'), false);
     screen_.restorePointer();
+    if (pending_ == Pending::Stored) {
+        // The rows are stored: the run has not failed, only the replacement of a file, which
+        // the marker leaves to the next import.
+        msgBox(QStringLiteral("The records were imported, but the export files could not all "
+                              "be replaced yet:\n") +
+                   text +
+                   QStringLiteral("\nThe next import replaces them before it reads anything. "
+                                  "Do not sync your PDA until then."),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("PDA Sync"));
+        endFailed(QStringLiteral("Records imported; export files left for the next import to "
+                                 "replace: ") +
+                  text);
+        return;
+    }
     msgBox(text, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Database Error"));
     endFailed(text);
 }
@@ -235,6 +249,10 @@ SyncPDARun::Outcome SyncPDARun::run() {
     });
     if (!started || refusedPalmFolder() || !toldOfCutShortRun(waiting))
         return Outcome::Failed;
+    // The export files now hold the rewrites of the run cut short: read again, its records
+    // would all be marked deleted, and their rewrite would drop the marks the handheld needs.
+    if (waiting.completed)
+        return endCompletedEarlierRun();
     msgBox(QStringLiteral("This will synchronize the data from your handheld device to the "
                           "Lanekeep database."),
            MsgButtons::OK, MsgIcon::Information, QStringLiteral("PDA Sync"));
@@ -309,6 +327,25 @@ bool SyncPDARun::refusedPalmFolder() {
                                   "Handheld Setup' to choose another folder."),
                QStringLiteral("PDA Configuration Error"));
     return true;
+}
+
+SyncPDARun::Outcome SyncPDARun::endCompletedEarlierRun() {
+    const QString text = QStringLiteral(
+        "An earlier import was cut short after its records were stored. It is now complete: the "
+        "export files have been replaced, and nothing else was read.\nYou should sync your PDA "
+        "at this time to update your PDA database.");
+    if (!step(QStringLiteral("cmdAddPDA"), [&] {
+            Write_Log(QStringLiteral("Completed an earlier import that was cut short; nothing "
+                                     "else read."),
+                      MasterLogFile);
+            Write_Log(QStringLiteral("Completed an earlier import that was cut short; nothing "
+                                     "else read."),
+                      RunLogFile);
+        }))
+        return Outcome::Failed;
+    msgBox(text, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Sync Complete"));
+    closeAllFiles();
+    return Outcome::Complete;
 }
 
 bool SyncPDARun::toldOfCutShortRun(const SyncPending::Finished& finished) {
@@ -482,10 +519,15 @@ void SyncPDARun::Sync_Cleanup() {
     replacements.release();
     for (const FileReplacement::Staged& file : staged)
         FileReplacement::putInPlace(file);
-    SyncPending::removeMarker(workFolder());
+    // The run is whole: what follows only tidies up. A marker that outlives a failure here is met
+    // by the next import with every file in place, and the rewrites it leaves are its leftovers.
     pending_ = Pending::None;
-    for (const QString& path : outs)
-        deleteFile(path);
+    try {
+        SyncPending::removeMarker(workFolder());
+        for (const QString& path : outs)
+            deleteFile(path);
+    } catch (const AppError&) {
+    }
 }
 
 QString SyncPDARun::pendingPath() {

@@ -159,6 +159,8 @@ private:
     void endWithBox(const QString& text, const QString& title);
     // Ends the run when the Palm's folder was refused; true then.
     bool refusedPalmFolder();
+    // Ends a run that found an earlier one cut short after its commit and completed it.
+    Outcome endCompletedEarlierRun();
     // Tells the user what keeps a run cut short from being finished (and ends this run) or which
     // files it could not replace; false when the run ended.
     bool toldOfCutShortRun(const SyncPending::Finished& finished);

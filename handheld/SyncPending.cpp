@@ -167,6 +167,7 @@ Finished finishMarker(const QString& workFolder) {
     enum class Action { None, Place, Drop };
     const bool stored = rowsStored(*marker);
     std::vector<Action> actions;
+    size_t inPlace = 0;
     if (stored)
         for (const QString& original : marker->missingOriginals)
             done.waitingFor << QStringLiteral(
@@ -199,6 +200,8 @@ Finished finishMarker(const QString& workFolder) {
             actions.back() = Action::Place;
         else if (!staged && asRead && now != f.stagedDigest)
             done.notReplaced << f.target;
+        if (actions.back() == Action::Place || (!f.stagedDigest.isEmpty() && now == f.stagedDigest))
+            ++inPlace;
     }
     if (!done.waitingFor.isEmpty()) {
         done.notReplaced.clear();
@@ -212,6 +215,7 @@ Finished finishMarker(const QString& workFolder) {
             QFile::remove(f.staged);
     }
     removeMarker(workFolder);
+    done.completed = stored && !marker->files.empty() && inPlace == marker->files.size();
     return done;
 }
 

@@ -46,6 +46,9 @@ struct Finished {
     // Targets that still hold what the run read although their staged file is gone: they were
     // not replaced, which the user is told of.
     QStringList notReplaced;
+    // The run's rows were stored and every one of its files is now in place: the export files
+    // hold its rewrites, which only the handheld's next sync should read.
+    bool completed = false;
 };
 // Finishes what a run cut short left, when there is a marker: its rows stored (any of its
 // events is there), each staged file goes in place where its target still holds what the run

@@ -479,6 +479,69 @@ protected:
     QList<QByteArray> rewrites_;
 };
 
+// A file that cannot be put in place once the rows are stored (a rename or a folder's sync that
+// fails) does not fail the run: the box says that the records were imported and that the next
+// import replaces the files. That import completes the run and reads nothing else, so the export
+// files keep every deletion mark, with no duplicate question. A failure before the commit stores
+// nothing and leaves the export files as they were.
+TEST_F(SyncCallKillTest, AFileThatCannotBePutInPlaceAfterTheCommitIsLeftToTheNextImport) {
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace a child here";
+    exports_ = generated(Few);
+    prepare(folderFor("whole"), false);
+    openDatabase();
+    {
+        AnswerAll answers;
+        ASSERT_EQ(importAll(), SyncPDARun::Outcome::Complete);
+    }
+    rewrites_ = exportFiles();
+    Database::close();
+    int afterCommit = 0;
+    for (const char* call : {"rename", "fsync"}) {
+        for (int when = 1;; ++when) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(call)).arg(when).toStdString());
+            const QString folder =
+                folderFor(QStringLiteral("failed-%1-%2").arg(QLatin1String(call)).arg(when));
+            prepare(folder, false);
+            QByteArray boxes;
+            {
+                KilledRun child(
+                    QStringLiteral("strace"),
+                    {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                     QStringLiteral("-e"), QStringLiteral("trace=%1").arg(call),
+                     QStringLiteral("-e"),
+                     QStringLiteral("inject=%1:error=EIO:when=%2").arg(call).arg(when),
+                     QStringLiteral(LANEKEEP_KILLED_RUN), QStringLiteral("import"), folder});
+                if (child.finish("done"))
+                    break;
+                boxes = child.errors();
+            }
+            openDatabase();
+            if (stored() == "0|0|0") {
+                EXPECT_EQ(exportFiles(), exports_);
+            } else {
+                ++afterCommit;
+                EXPECT_FALSE(boxes.contains("box: Database Error")) << boxes.constData();
+                EXPECT_TRUE(
+                    boxes.contains("box: PDA Sync: The records were imported, but the "
+                                   "export files could not all be replaced yet:"))
+                    << boxes.constData();
+                AnswerAll answers(MsgAnswer::Yes);
+                EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+                    << qPrintable(answers.titles.join('|'));
+                EXPECT_EQ(answers.titles, QStringList{"Sync Complete"});
+                expectEveryRecordOnce(Few);
+                EXPECT_EQ(exportFiles(), rewrites_);
+                expectNoLeftovers();
+            }
+            Database::close();
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(afterCommit, 0);
+}
+
 // Every file a run puts in place (archive copies, work copies, the marker, the export files and
 // a Palm's copies) is synced before its rename, and its folder after it, before the next one.
 TEST_F(SyncCallKillTest, EveryFileRenamedIntoPlaceIsSyncedBeforeAndItsFolderAfter) {
