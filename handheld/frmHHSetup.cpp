@@ -218,6 +218,14 @@ void frmHHSetup::Form_Load() {
     centre();
     showing_ = true;
     fillDriveList();
+    showSettings();
+    showActive();
+    // Laid out only now that it shows.
+    keepFolderInSight();
+}
+
+void frmHHSetup::showSettings() {
+    showing_ = true;
     const bool palm = lkp.HHType == QLatin1String("Palm");
     const bool pocketPC = lkp.HHType == QLatin1String("PPC");
     if (palm || pocketPC) {
@@ -234,9 +242,6 @@ void frmHHSetup::Form_Load() {
         setSaveEnabled(false);
     }
     showing_ = false;
-    showActive();
-    // Laid out only now that it shows.
-    keepFolderInSight();
 }
 
 void frmHHSetup::fillDriveList() {
@@ -376,9 +381,12 @@ void frmHHSetup::cmdSaveChg_Click() {
     }
     lkp.HHSyncDir = txtHHDir->text();
     ErrorScope err(QStringLiteral("Handheld Setup, cmdSaveChg."), ErrorScope::Variant::Leave);
-    // Not written, so not in effect: every setting is again the one the file holds.
-    if (!err([] { Write_Config(); }))
+    // Not written, so not in effect: every setting is again the one the file holds, and the
+    // screen shows them, so that saving again stores what it shows.
+    if (!err([] { Write_Config(); })) {
+        showSettings();
         return;
+    }
     msgBox(QStringLiteral("Handheld configuration changes saved."), MsgButtons::OK,
            MsgIcon::Information, ConfigTitle);
 }

@@ -77,6 +77,9 @@ private:
     void buildControls();
     void buildMenus();
     void fillDriveList();
+    // Shows the settings in effect: the handheld type chosen and the folder in the box and
+    // the lists, or nothing chosen when no type is set.
+    void showSettings();
     // Shows a folder in the lists without running their change handling: the volume holding
     // it in the drive list and, in the folder list, the folder itself or, when it no longer
     // exists, the nearest folder above it that does.

@@ -106,11 +106,32 @@ bool requireOwnTables(sqlite3* db) {
     return true;
 }
 
+// The copy is made in the temporary folder: when it cannot be made there, that folder is at
+// fault, and not the file.
+AppError temporaryFolderFailure(const QString& reason) {
+    return AppError(ErrNum::PathFileAccess,
+                    QStringLiteral("The file is tested on a copy, so that what lies beside it is "
+                                   "not written into it, and the temporary folder %1 cannot hold "
+                                   "the copy: %2.")
+                        .arg(QDir::toNativeSeparators(QDir::tempPath()), reason));
+}
+
+// The system's reason why the engine could not go on with a copy (its own words when it has
+// none): the engine gives a write that found the disk full no system reason.
+AppError temporaryFolderFailure(sqlite3* db, const AppError& engine) {
+    if (sqlite3_errcode(db) == SQLITE_FULL)
+        return temporaryFolderFailure(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    const int system = sqlite3_system_errno(db);
+    return temporaryFolderFailure(system != 0 ? QString::fromLocal8Bit(std::strerror(system))
+                                              : engine.description());
+}
+
 // Tests a file on a connection that cannot change it: it never writes the log back into the
 // file nor removes it when it closes, and holds the file alone so that no shared-memory file is
-// made. With `makeWhole`, a file that passes is given what its log holds (a copy only). Throws
+// made. With `makeWhole`, a file that passes is given what its log holds. Throws
 // DamagedDatabase, ForeignDatabase, or the engine's reason; false when the file holds no table.
-bool testConnection(const QString& path, bool makeWhole) {
+// On a `copy` every other failure is the temporary folder's, which holds it.
+bool testConnection(const QString& path, bool makeWhole, bool copy) {
     sqlite3* db = nullptr;
     bool tables = false;
     try {
@@ -125,9 +146,12 @@ bool testConnection(const QString& path, bool makeWhole) {
         tables = requireOwnTables(db);
         if (makeWhole)
             exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        const bool fileAtFault =
+            e.number() == ErrNum::DamagedDatabase || e.number() == ErrNum::ForeignDatabase || !copy;
+        const AppError failure = fileAtFault ? e : temporaryFolderFailure(db, e);
         sqlite3_close(db);
-        throw;
+        throw failure;
     }
     sqlite3_close(db);
     return tables;
@@ -170,16 +194,6 @@ void requireAccess(const QString& file) {
     }
 }
 
-// The copy is made in the temporary folder: when it cannot be made there, that folder is at
-// fault, and not the file.
-AppError temporaryFolderFailure(const QString& reason) {
-    return AppError(ErrNum::PathFileAccess,
-                    QStringLiteral("The file is tested on a copy, so that what lies beside it is "
-                                   "not written into it, and the temporary folder %1 cannot hold "
-                                   "the copy: %2.")
-                        .arg(QDir::toNativeSeparators(QDir::tempPath()), reason));
-}
-
 void copyForTest(const QString& from, const QString& to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
@@ -191,8 +205,14 @@ void copyForTest(const QString& from, const QString& to) {
         const QByteArray block = in.read(1 << 20);
         if (block.isEmpty() && in.error() != QFileDevice::NoError)
             throw AppError::pathFileAccess(from, in.errorString());
-        if (out.write(block) != block.size())
-            throw temporaryFolderFailure(out.errorString());
+        // A write cut short by a full disk gives no reason; the write of the rest that then
+        // fails does.
+        for (qint64 done = 0; done < block.size();) {
+            const qint64 written = out.write(block.constData() + done, block.size() - done);
+            if (written <= 0)
+                throw temporaryFolderFailure(out.errorString());
+            done += written;
+        }
     }
 }
 
@@ -222,8 +242,9 @@ void writeEmptyDatabase(const QString& path, int pageSize) {
             exec(db, QByteArray("PRAGMA page_size=" + QByteArray::number(pageSize)).constData());
         exec(db, "VACUUM");
     } catch (const AppError& e) {
+        const AppError failure = temporaryFolderFailure(db, e);
         sqlite3_close(db);
-        throw temporaryFolderFailure(e.description());
+        throw failure;
     }
     sqlite3_close(db);
 }
@@ -247,7 +268,7 @@ void testCopy(const QString& file, bool empty) {
         if (QFileInfo::exists(file + QLatin1String(suffix)))
             copyForTest(file + QLatin1String(suffix), copy + QLatin1String(suffix));
     // What held no change ever committed, or undid a change to an empty file, gives no tables.
-    if (testConnection(copy, empty) && empty)
+    if (testConnection(copy, empty, true) && empty)
         copyFileReplacing(copy, file);
 }
 
@@ -298,7 +319,7 @@ void beforeUse(const QString& path) {
     // A log this test had to make for reading is removed again when the file is refused.
     const bool hadLog = QFileInfo::exists(log);
     try {
-        testConnection(file, false);
+        testConnection(file, false, false);
     } catch (const AppError&) {
         if (!hadLog && QFileInfo(log).size() == 0)
             QFile::remove(log);

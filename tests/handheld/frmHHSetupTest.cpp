@@ -326,13 +326,17 @@ TEST_F(frmHHSetupTest, FileThatCannotBeWrittenGivesTheErrorBoxKeepsTheOldFileAnd
     }
 }
 
-// The file holds Palm; Pocket PC is chosen and the save fails, where the file is one nobody may
-// write and where the data folder is one the user cannot write: after the error box
-// every setting in effect is the file's, and the screen opened again shows them.
+// The file holds Palm; Pocket PC and its folder are chosen and the save fails, where the file is
+// one nobody may write and where the data folder is one the user cannot write: after the error
+// box every setting in effect is the file's, the screen that stays open shows them, so that
+// saving again stores what it shows, and the screen opened again shows them too.
 TEST_F(frmHHSetupTest, FailedSaveLeavesInEffectEverySettingTheFileHolds) {
     enum Fault { FileNobodyMayWrite, FolderTheUserCannotWrite };
     const QString folder = dataDir_.path();
     const auto permissions = QFile::permissions(folder);
+    // The user the save runs as where the folder cannot be written looks into the volume too.
+    ASSERT_TRUE(QFile::setPermissions(
+        root_, QFile::permissions(root_) | QFile::ReadOther | QFile::ExeOther));
     for (const Fault fault : {FileNobodyMayWrite, FolderTheUserCannotWrite}) {
         SCOPED_TRACE(int(fault));
         Screens::unload(QStringLiteral("frmHHSetup"));
@@ -346,7 +350,9 @@ TEST_F(frmHHSetupTest, FailedSaveLeavesInEffectEverySettingTheFileHolds) {
         frmHHSetup* f = open();
         f->optHHType[1]->click();
         ASSERT_EQ(lkp.HHType, "PPC");
-        f->txtHHDir->setText(in("Pocket PC"));
+        auto* model = static_cast<QFileSystemModel*>(f->dirHHDir->model());
+        f->dirHHDir->setCurrentIndex(model->index(in("Pocket PC")));
+        ASSERT_EQ(f->txtHHDir->text(), QDir::toNativeSeparators(in("Pocket PC")));
         dialogs_->expectBox("Save Handheld Configuration", MsgAnswer::Yes);
         dialogs_->expectBox("Database Error", MsgAnswer::OK, configPath());
         if (fault == FileNobodyMayWrite) {
@@ -367,6 +373,21 @@ TEST_F(frmHHSetupTest, FailedSaveLeavesInEffectEverySettingTheFileHolds) {
         EXPECT_EQ(dialogs_->pending(), 0);
         EXPECT_EQ(lkp.HHType, "Palm");
         EXPECT_EQ(lkp.HHSyncDir, in("Palm/JSmith"));
+        EXPECT_EQ(contents(configPath()), old);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->optHHType[0]->isChecked());
+        EXPECT_FALSE(f->optHHType[1]->isChecked());
+        EXPECT_EQ(f->txtHHDir->text(), in("Palm/JSmith"));
+        EXPECT_EQ(f->folderListPath().toStdString(),
+                  QDir::toNativeSeparators(in("Palm/JSmith")).toStdString());
+        EXPECT_TRUE(f->cmdSaveChg->isEnabled());
+
+        // The fault mended, Save again without touching anything: the file holds what shows.
+        dialogs_->expectBox("Save Handheld Configuration", MsgAnswer::Yes);
+        dialogs_->expectBox("Handheld Configuration", MsgAnswer::OK,
+                            "Handheld configuration changes saved.");
+        f->cmdSaveChg->click();
+        EXPECT_EQ(dialogs_->pending(), 0);
         EXPECT_EQ(contents(configPath()), old);
 
         Return_To_Main_Menu();

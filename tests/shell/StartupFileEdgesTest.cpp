@@ -1,12 +1,12 @@
 // Start-up at the edges of the database file, each in a process of its own: a file reached
 // through a link, an empty file beside a log, a data folder the user cannot write, a log the
-// user cannot read, and a hot journal while the temporary folder is full. A refused file is
-// named in one box and left byte for byte with everything beside it; a log is never dropped.
-#include <sys/mount.h>
+// user cannot read, and a temporary folder too small for the copy the file is tested on. A
+// refused file is named in one box and left byte for byte with everything beside it; a log is
+// never dropped.
 #include <unistd.h>
-#include <QTemporaryDir>
 
 #include "RefusedDatabaseFixture.h"
+#include "SmallDisk.h"
 
 namespace {
 
@@ -274,42 +274,69 @@ TEST_F(StartupFileEdgesTest, LogTheUserCannotReadIsNamedWithItsReason) {
     EXPECT_EQ(filesBeside(), before);
 }
 
-// A database with a hot journal is tested on a copy in the temporary folder; with that folder
-// full, the box names it and why, not the database, and the file and journal stay as they were.
-// Only the superuser can give the test a file system of its own to fill.
-TEST_F(StartupFileEdgesTest, HotJournalWithTheTemporaryFolderFullNamesTheTemporaryFolder) {
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    const QByteArray mountPoint = QFile::encodeName(temporary.path());
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+// A database with a hot journal, and an empty file beside a log, are tested on a copy in the
+// temporary folder. With that folder full, or with room for part of the copy, or for the copies
+// but not for the log written into the copy, the box names that folder and the system's reason,
+// not the database; the file and what lies beside it stay as they were, and the temporary folder
+// is left as it was found. Only the superuser can give the test a file system of its own.
+TEST_F(StartupFileEdgesTest, TemporaryFolderTooSmallForTheTestIsNamedWithTheSystemsReason) {
+    SmallDisk temporary;
+    if (!temporary.mounted())
         GTEST_SKIP() << "a small file system cannot be mounted here";
-    QFile filler(temporary.filePath(QStringLiteral("filler")));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    while (filler.write(QByteArray(4096, 'x')) == 4096) {
+    enum Shape { HotJournal, EmptyFileBesideALog };
+    enum Room { None, PartOfTheCopy, CopiesButNotTheLogWrittenIn };
+    const struct {
+        Shape shape;
+        Room room;
+    } cases[] = {{HotJournal, None},
+                 {HotJournal, PartOfTheCopy},
+                 {EmptyFileBesideALog, PartOfTheCopy},
+                 {EmptyFileBesideALog, CopiesButNotTheLogWrittenIn}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.shape).arg(c.room).toStdString());
+        startAfresh();
+        if (c.shape == HotJournal) {
+            addEventsWithGames(3);
+            Database::close();
+            crashInTransaction(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                "INSERT INTO tblEventInfo (fldEventName, fldComment, fldHHRecordID) "
+                "SELECT 'Cut ' || i, hex(zeroblob(100)), 'NONE' FROM n;"));
+        } else {
+            makeFileLeftByAKill([] { addEventsWithGames(50); });
+            writeBytes(db(), QByteArray());
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        const qint64 copied =
+            c.shape == HotJournal ? QFileInfo(db()).size() : QFileInfo(db() + "-wal").size();
+        constexpr qint64 Part = 16 * 1024;
+        ASSERT_GT(copied, 4 * Part);
+        temporary.clear();
+        qint64 room = c.room == PartOfTheCopy ? Part : 0;
+        // The log's copy in whole blocks of the disk, a block for the empty database it is read
+        // over, and three more: far less than the database the log holds.
+        if (c.room == CopiesButNotTheLogWrittenIn)
+            room = (copied + 4095) / 4096 * 4096 + 16 * 1024;
+        temporary.leaveRoom(room);
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList before = filesBeside();
+
+        StartupChild child;
+        child.setTemporaryFolder(temporary.path());
+        child.start(DataFolder::path());
+        const QStringList lines = child.lines();
+
+        EXPECT_EQ(lines.join('\n').toStdString(),
+                  (cannotBeOpened() +
+                   "The file is tested on a copy, so that what lies beside it is not written "
+                   "into it, and the temporary folder " +
+                   temporary.path() +
+                   " cannot hold the copy: No space left on device.|Lanekeep ends without "
+                   "changing anything in the file.\nended")
+                      .toStdString());
+        EXPECT_EQ(filesBeside(), before);
+        EXPECT_EQ(filesIn(temporary.path()), QStringList{"filler"});
     }
-    filler.close();
-    addEventsWithGames(3);
-    Database::close();
-    crashInTransaction(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-        "INSERT INTO tblEventInfo (fldEventName, fldComment, fldHHRecordID) "
-        "SELECT 'Cut ' || i, hex(zeroblob(100)), 'NONE' FROM n;"));
-    const QStringList before = filesBeside();
-
-    StartupChild child;
-    child.setTemporaryFolder(temporary.path());
-    child.start(DataFolder::path());
-    const QStringList lines = child.lines();
-    ::umount2(mountPoint.constData(), MNT_DETACH);
-
-    EXPECT_EQ(lines, (QStringList{cannotBeOpened() +
-                                      "The file is tested on a copy, so that what lies beside it "
-                                      "is not written into it, and the temporary folder " +
-                                      temporary.path() +
-                                      " cannot hold the copy: No space left on device.|Lanekeep "
-                                      "ends without changing anything in the file.",
-                                  "ended"}));
-    EXPECT_EQ(filesBeside(), before);
 }
 
 }  // namespace
