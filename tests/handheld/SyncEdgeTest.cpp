@@ -31,12 +31,6 @@ protected:
             files << fileBytes(QDir(folder).filePath(cdb(i)));
         return files;
     }
-    QString stored() {
-        return QStringLiteral("%1|%2|%3")
-            .arg(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt())
-            .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
-            .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
-    }
     void clearRows() {
         for (const char* table : {"tblFrameInfo", "tblGameInfo", "tblEventInfo"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));

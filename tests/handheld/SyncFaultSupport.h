@@ -59,13 +59,6 @@ protected:
                 << table;
         EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
     }
-    // The rows of the import stored, as "events|games|frames".
-    QString stored() {
-        return QStringLiteral("%1|%2|%3")
-            .arg(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt())
-            .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
-            .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
-    }
     // The work folder holds the export files alone, with the logs and the digests of the
     // rewrites: no work copy, rewrite, replacement or marker left.
     void expectNoLeftovers() {

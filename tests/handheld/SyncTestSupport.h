@@ -140,6 +140,14 @@ protected:
         return files;
     }
 
+    // The rows stored, as "events|games|frames".
+    QString stored() {
+        return QStringLiteral("%1|%2|%3")
+            .arg(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
+            .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
+    }
+
     // The screen as the main menu's "Add From PDA" opens it.
     frmSyncPDA* openScreen() {
         auto* menu = Screens::load<frmMain>(QStringLiteral("frmMain"));

@@ -33,12 +33,6 @@ protected:
             end = file.indexOf("\r\n", end) + 2;
         return file.left(end + more);
     }
-    QString stored() {
-        return QStringLiteral("%1|%2|%3")
-            .arg(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt())
-            .arg(scalar("SELECT COUNT(*) FROM tblGameInfo").toInt())
-            .arg(scalar("SELECT COUNT(*) FROM tblFrameInfo").toInt());
-    }
     // A failed run: its error box last, no completion, nothing stored, the export files and the
     // archive copies as they were, no work file left.
     void expectNothingStored(const AnswerAll& answers, const QList<QByteArray>& exports) {
