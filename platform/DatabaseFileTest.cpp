@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -119,7 +120,12 @@ AppError temporaryFolderFailure(const QString& reason) {
 // The system's reason why the engine could not go on with a copy (its own words when it has
 // none): the engine gives a write that found the disk full no system reason.
 AppError temporaryFolderFailure(sqlite3* db, const AppError& engine) {
-    if (sqlite3_errcode(db) == SQLITE_FULL)
+    // A folder without a free entry for a new file refuses it with "no space" first; the
+    // engine then retries without creating it and keeps only that retry's "no such file".
+    struct statvfs folder {};
+    const bool noRoom = ::statvfs(QFile::encodeName(QDir::tempPath()).constData(), &folder) == 0 &&
+                        (folder.f_bavail == 0 || folder.f_favail == 0);
+    if (sqlite3_errcode(db) == SQLITE_FULL || noRoom)
         return temporaryFolderFailure(QString::fromLocal8Bit(std::strerror(ENOSPC)));
     const int system = sqlite3_system_errno(db);
     return temporaryFolderFailure(system != 0 ? QString::fromLocal8Bit(std::strerror(system))

@@ -280,19 +280,23 @@ TEST_F(StartupFileEdgesTest, LogTheUserCannotReadIsNamedWithItsReason) {
 // not the database; the file and what lies beside it stay as they were, and the temporary folder
 // is left as it was found. Only the superuser can give the test a file system of its own.
 TEST_F(StartupFileEdgesTest, TemporaryFolderTooSmallForTheTestIsNamedWithTheSystemsReason) {
-    SmallDisk temporary;
-    if (!temporary.mounted())
+    SmallDisk roomy;
+    // Room for a file's bytes, and for the one file entry the folder has in use already.
+    SmallDisk fewEntries("size=4m,nr_inodes=3");
+    if (!roomy.mounted() || !fewEntries.mounted())
         GTEST_SKIP() << "a small file system cannot be mounted here";
     enum Shape { HotJournal, EmptyFileBesideALog };
-    enum Room { None, PartOfTheCopy, CopiesButNotTheLogWrittenIn };
+    enum Room { None, PartOfTheCopy, CopiesButNotTheLogWrittenIn, NoFreeFileEntry };
     const struct {
         Shape shape;
         Room room;
     } cases[] = {{HotJournal, None},
                  {HotJournal, PartOfTheCopy},
                  {EmptyFileBesideALog, PartOfTheCopy},
-                 {EmptyFileBesideALog, CopiesButNotTheLogWrittenIn}};
+                 {EmptyFileBesideALog, CopiesButNotTheLogWrittenIn},
+                 {EmptyFileBesideALog, NoFreeFileEntry}};
     for (const auto& c : cases) {
+        SmallDisk& temporary = c.room == NoFreeFileEntry ? fewEntries : roomy;
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.shape).arg(c.room).toStdString());
         startAfresh();
         if (c.shape == HotJournal) {
@@ -317,7 +321,8 @@ TEST_F(StartupFileEdgesTest, TemporaryFolderTooSmallForTheTestIsNamedWithTheSyst
         // over, and three more: far less than the database the log holds.
         if (c.room == CopiesButNotTheLogWrittenIn)
             room = (copied + 4095) / 4096 * 4096 + 16 * 1024;
-        temporary.leaveRoom(room);
+        if (c.room != NoFreeFileEntry)
+            temporary.leaveRoom(room);
         ASSERT_FALSE(HasFatalFailure());
         const QStringList before = filesBeside();
 
@@ -335,7 +340,8 @@ TEST_F(StartupFileEdgesTest, TemporaryFolderTooSmallForTheTestIsNamedWithTheSyst
                    "changing anything in the file.\nended")
                       .toStdString());
         EXPECT_EQ(filesBeside(), before);
-        EXPECT_EQ(filesIn(temporary.path()), QStringList{"filler"});
+        EXPECT_EQ(filesIn(temporary.path()),
+                  c.room == NoFreeFileEntry ? QStringList() : QStringList{"filler"});
     }
 }
 

@@ -11,9 +11,10 @@
 
 class SmallDisk {
 public:
-    SmallDisk() {
+    // `options` as tmpfs takes them: its size, and the number of files it may hold.
+    explicit SmallDisk(const char* options = "size=4m") {
         mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(),
-                                             "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") == 0;
+                                             "tmpfs", MS_NOSUID | MS_NODEV, options) == 0;
     }
     ~SmallDisk() {
         if (mounted_)
