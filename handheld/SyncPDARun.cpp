@@ -512,7 +512,19 @@ void SyncPDARun::Sync_Cleanup() {
     replacements.syncFolders();
     SyncPending::writeMarker(workFolder(), ImportedEvents.rows(), files);
     pending_ = Pending::Written;
-    storeRows();
+    try {
+        storeRows();
+    } catch (const AppError&) {
+        // A commit that failed may have reached the file all the same (its log written, only
+        // its sync failed): the file, opened again, tells whether the rows are there, and the
+        // files that go with them are put in place only then.
+        rows_.reset();
+        std::vector<std::pair<qint64, QString>> events;
+        for (const ImportedEvent& e : ImportedEvents.rows())
+            events.emplace_back(e.key, e.recordId);
+        if (!SyncPending::anyEventStored(events))
+            throw;
+    }
     pending_ = Pending::Stored;
     // From here on the staged files belong to the marker: a failure leaves them for the next run.
     const std::vector<FileReplacement::Staged> staged = replacements.staged();

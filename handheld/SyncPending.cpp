@@ -99,12 +99,16 @@ std::optional<Marker> parse(const QByteArray& bytes) {
 // Whether the rows of the run are stored: any of its events is there, by key and record id. The
 // keys of rows undone are free again, and only an import stores a record id.
 bool rowsStored(const Marker& marker) {
-    if (marker.events.empty())
-        return true;
+    return marker.events.empty() || anyEventStored(marker.events);
+}
+
+}  // namespace
+
+bool anyEventStored(const std::vector<std::pair<qint64, QString>>& events) {
     Statement row(
         QStringLiteral("SELECT COUNT(*) FROM tblEventInfo WHERE fldSessionNum = ? AND "
                        "fldHHRecordID = ?"));
-    for (const auto& [key, recordId] : marker.events) {
+    for (const auto& [key, recordId] : events) {
         row.bind(1, key);
         row.bind(2, recordId);
         if (row.step() && row.columnInt64(0) > 0)
@@ -112,8 +116,6 @@ bool rowsStored(const Marker& marker) {
     }
     return false;
 }
-
-}  // namespace
 
 QString markerPath(const QString& workFolder) {
     return inFolder(workFolder, QStringLiteral("PDASync-Pending.txt"));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "handheld/ImportedRows.h"
@@ -28,6 +29,10 @@ struct StagedFile {
     QByteArray readDigest;
     QByteArray stagedDigest;
 };
+
+// Whether any of these events (by key and record id) is stored. The keys of rows undone are free
+// again, and only an import stores a record id.
+bool anyEventStored(const std::vector<std::pair<qint64, QString>>& events);
 
 // Writes the marker whole and synced: every event the run added (by key and record id), whose
 // presence tells the next run that the rows were stored, and the staged files. Its last line

@@ -564,8 +564,15 @@ void Transaction::commit() {
         --state().transactions;
         throw transactionUndone();
     }
-    // When this fails going out of scope undoes the rows, whether or not the engine has.
-    runControl(QStringLiteral("COMMIT"));
+    // A commit that failed may have written its log and failed only to sync it: closing the
+    // connection drops what it wrote where it can, and the file opened again holds what is
+    // stored, which the caller may ask. Going out of scope then undoes nothing more.
+    try {
+        runControl(QStringLiteral("COMMIT"));
+    } catch (const AppError&) {
+        reopenStuck();
+        throw;
+    }
     if (!sqlite3_get_autocommit(db))
         throw AppError(ErrNum::DatabaseFailure,
                        QStringLiteral("The database still holds the transaction after its "

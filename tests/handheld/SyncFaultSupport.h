@@ -125,15 +125,28 @@ protected:
     // The child under strace, killed at the `when`-th call of `call`; false when the run had
     // fewer such calls and ended on its own.
     static bool killedAt(const QString& folder, const char* call, int when) {
-        KilledRun child(
-            QStringLiteral("strace"),
-            {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-             QStringLiteral("-e"), QStringLiteral("trace=%1").arg(call), QStringLiteral("-e"),
-             QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(when),
-             QStringLiteral(LANEKEEP_KILLED_RUN), QStringLiteral("import"), folder});
+        KilledRun child = traced(folder, call, QStringLiteral("signal=KILL:when=%1").arg(when));
         const bool done = child.finish("done");
         EXPECT_TRUE(done || !child.finish("failed")) << child.errors().constData();
         return !done;
+    }
+    // The child under strace, its `when`-th call of `call` failing with `error`; false when the
+    // run had fewer such calls and ended whole. The boxes it showed go to `boxes`.
+    static bool failedAt(const QString& folder, const char* call, const char* error, int when,
+                         QByteArray* boxes = nullptr) {
+        KilledRun child = traced(
+            folder, call, QStringLiteral("error=%1:when=%2").arg(QLatin1String(error)).arg(when));
+        const bool done = child.finish("done");
+        if (boxes)
+            *boxes = child.errors();
+        return !done;
+    }
+    static KilledRun traced(const QString& folder, const char* call, const QString& inject) {
+        return KilledRun(QStringLiteral("strace"),
+                         {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                          QStringLiteral("-e"), QStringLiteral("trace=%1").arg(call),
+                          QStringLiteral("-e"), QStringLiteral("inject=%1:%2").arg(call, inject),
+                          QStringLiteral(LANEKEEP_KILLED_RUN), QStringLiteral("import"), folder});
     }
     // Every table's rows in key order.
     QStringList allRows() {

@@ -252,6 +252,30 @@ TEST_F(SyncKillTest, AnImportKilledAtAnyPointThenRunAgainHoldsEveryRecordOnce) {
             break;
     }
 }
+// A data sync that fails at any point of a run, the commit's own included, and the program's end
+// without closing the file: the run stored all of its rows or none, and the next run asks no
+// duplicate question and leaves every record stored once.
+TEST_F(SyncCallKillTest, ADataSyncThatFailsAtAnyPointLeavesEveryRecordOnceForTheNextRun) {
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace a child here";
+    exports_ = generated(Few);
+    // Some syncs the engine may miss (its log's header, say) without failing the run: every one
+    // of a run's dozen is failed in turn.
+    int failed = 0;
+    for (int when = 1; when <= 16; ++when) {
+        SCOPED_TRACE(QStringLiteral("fdatasync %1").arg(when).toStdString());
+        const QString folder = folderFor(QStringLiteral("fdatasync-failed-%1").arg(when));
+        prepare(folder, false);
+        if (!failedAt(folder, "fdatasync", "EIO", when))
+            continue;
+        ++failed;
+        runAgain(Few);
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(failed, 0);
+}
+
 // Every file a run puts in place (archive copies, work copies, the marker, the export files and
 // a Palm's copies) is synced before its rename, and its folder after it, before the next one.
 TEST_F(SyncCallKillTest, EveryFileRenamedIntoPlaceIsSyncedBeforeAndItsFolderAfter) {

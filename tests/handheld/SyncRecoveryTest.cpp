@@ -25,18 +25,8 @@ TEST_F(SyncCallKillTest, AFileThatCannotBePutInPlaceAfterTheCommitIsLeftToTheNex
                 folderFor(QStringLiteral("failed-%1-%2").arg(QLatin1String(call)).arg(when));
             prepare(folder, false);
             QByteArray boxes;
-            {
-                KilledRun child(
-                    QStringLiteral("strace"),
-                    {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                     QStringLiteral("-e"), QStringLiteral("trace=%1").arg(call),
-                     QStringLiteral("-e"),
-                     QStringLiteral("inject=%1:error=EIO:when=%2").arg(call).arg(when),
-                     QStringLiteral(LANEKEEP_KILLED_RUN), QStringLiteral("import"), folder});
-                if (child.finish("done"))
-                    break;
-                boxes = child.errors();
-            }
+            if (!failedAt(folder, call, "EIO", when, &boxes))
+                break;
             openDatabase();
             if (stored() == "0|0|0") {
                 EXPECT_EQ(exportFiles(), exports_);
