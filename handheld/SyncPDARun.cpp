@@ -548,9 +548,19 @@ QString SyncPDARun::pendingPath() {
 
 SyncPending::Finished SyncPDARun::finishCutShortRun() {
     SyncPending::Finished finished = SyncPending::finishMarker(workFolder());
-    if (finished.waitingFor.isEmpty())
-        SyncPending::removeLeftovers(workFolder(), archiveFolder(),
-                                     lkp.HHType == Palm ? lkp.HHSyncDir : QString());
+    if (!finished.waitingFor.isEmpty())
+        return finished;
+    // The Palm's folder holds leftovers too: the settings are read here, as Prep_Files would read
+    // them, where no start-up has; a file that cannot be read is Prep_Files' to report.
+    if (lkp.HHType.isEmpty() || lkp.HHSyncDir.isEmpty()) {
+        try {
+            bool found = false;
+            Read_Config(found);
+        } catch (const AppError&) {
+        }
+    }
+    SyncPending::removeLeftovers(workFolder(), archiveFolder(),
+                                 lkp.HHType == Palm ? lkp.HHSyncDir : QString());
     return finished;
 }
 

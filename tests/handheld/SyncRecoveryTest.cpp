@@ -247,6 +247,10 @@ TEST_F(SyncRecoveryTest, KillsBeforeTheCommitFollowedByARunWithoutDeletionLeaveN
             ASSERT_TRUE(killedAt(folder, call, when));
             openDatabase();
             EXPECT_EQ(stored(), "0|0|0");
+            // As a program that has not read its settings yet: the Palm's folder is swept all
+            // the same.
+            lkp.HHType.clear();
+            lkp.HHSyncDir.clear();
             {
                 AnswerAll answers(MsgAnswer::Yes, MsgAnswer::No);
                 EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
