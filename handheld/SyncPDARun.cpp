@@ -330,20 +330,18 @@ bool SyncPDARun::refusedPalmFolder() {
 }
 
 SyncPDARun::Outcome SyncPDARun::endCompletedEarlierRun() {
-    const QString text = QStringLiteral(
-        "An earlier import was cut short after its records were stored. It is now complete: the "
-        "export files have been replaced, and nothing else was read.\nYou should sync your PDA "
-        "at this time to update your PDA database.");
+    const QString logLine =
+        QStringLiteral("Completed an earlier import that was cut short; nothing else read.");
     if (!step(QStringLiteral("cmdAddPDA"), [&] {
-            Write_Log(QStringLiteral("Completed an earlier import that was cut short; nothing "
-                                     "else read."),
-                      MasterLogFile);
-            Write_Log(QStringLiteral("Completed an earlier import that was cut short; nothing "
-                                     "else read."),
-                      RunLogFile);
+            Write_Log(logLine, MasterLogFile);
+            Write_Log(logLine, RunLogFile);
         }))
         return Outcome::Failed;
-    msgBox(text, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Sync Complete"));
+    msgBox(QStringLiteral("An earlier import was cut short after its records were stored. It is "
+                          "now complete: the export files have been replaced, and nothing else "
+                          "was read.\nYou should sync your PDA at this time to update your PDA "
+                          "database."),
+           MsgButtons::OK, MsgIcon::Information, QStringLiteral("Sync Complete"));
     closeAllFiles();
     return Outcome::Complete;
 }
@@ -519,10 +517,7 @@ void SyncPDARun::Sync_Cleanup() {
         // its sync failed): the file, opened again, tells whether the rows are there, and the
         // files that go with them are put in place only then.
         rows_.reset();
-        std::vector<std::pair<qint64, QString>> events;
-        for (const ImportedEvent& e : ImportedEvents.rows())
-            events.emplace_back(e.key, e.recordId);
-        if (!SyncPending::anyEventStored(events))
+        if (!SyncPending::anyEventStored(ImportedEvents.rows()))
             throw;
     }
     pending_ = Pending::Stored;

@@ -26,12 +26,11 @@ const char* const CdbNames[] = {"tblEvent.cdb", "tblGame.cdb", "tblFrame.cdb"};
 const char* const WorkNames[] = {"tblEvent.tmp", "tblGame.tmp", "tblFrame.tmp",
                                  "tblEvent.out", "tblGame.out", "tblFrame.out"};
 
-QString inFolder(const QString& folder, const QString& name) {
-    return QDir(folder).filePath(name);
-}
+const char MarkerName[] = "PDASync-Pending.txt";
+const char RewritesName[] = "PDASync-Rewrites.txt";
 
 QString rewritesPath(const QString& workFolder) {
-    return inFolder(workFolder, QStringLiteral("PDASync-Rewrites.txt"));
+    return QDir(workFolder).filePath(QLatin1String(RewritesName));
 }
 
 QByteArray field(const QString& text) {
@@ -54,7 +53,7 @@ bool isOneOf(const QString& name, const auto& names) {
 }
 
 struct Marker {
-    std::vector<std::pair<qint64, QString>> events;
+    std::deque<ImportedEvent> events;
     std::vector<StagedFile> files;
     // An earlier version's archive copies that are gone: what the run read there is unknown.
     QStringList missingOriginals;
@@ -79,7 +78,7 @@ std::optional<Marker> parse(const QByteArray& bytes) {
             const qint64 key = parts[1].toLongLong(&ok);
             if (!ok)
                 return std::nullopt;
-            marker.events.emplace_back(key, fromField(parts[2]));
+            marker.events.push_back({key, QString(), fromField(parts[2])});
         } else if (!old && parts.size() == 5 && parts[0] == "file") {
             marker.files.push_back({fromField(parts[1]), fromField(parts[2]), parts[3], parts[4]});
         } else if (old && parts.size() == 4 && parts[0] == "file") {
@@ -96,21 +95,15 @@ std::optional<Marker> parse(const QByteArray& bytes) {
     return marker;
 }
 
-// Whether the rows of the run are stored: any of its events is there, by key and record id. The
-// keys of rows undone are free again, and only an import stores a record id.
-bool rowsStored(const Marker& marker) {
-    return marker.events.empty() || anyEventStored(marker.events);
-}
-
 }  // namespace
 
-bool anyEventStored(const std::vector<std::pair<qint64, QString>>& events) {
+bool anyEventStored(const std::deque<ImportedEvent>& events) {
     Statement row(
         QStringLiteral("SELECT COUNT(*) FROM tblEventInfo WHERE fldSessionNum = ? AND "
                        "fldHHRecordID = ?"));
-    for (const auto& [key, recordId] : events) {
-        row.bind(1, key);
-        row.bind(2, recordId);
+    for (const ImportedEvent& e : events) {
+        row.bind(1, e.key);
+        row.bind(2, e.recordId);
         if (row.step() && row.columnInt64(0) > 0)
             return true;
     }
@@ -118,7 +111,7 @@ bool anyEventStored(const std::vector<std::pair<qint64, QString>>& events) {
 }
 
 QString markerPath(const QString& workFolder) {
-    return inFolder(workFolder, QStringLiteral("PDASync-Pending.txt"));
+    return QDir(workFolder).filePath(QLatin1String(MarkerName));
 }
 
 QByteArray fileDigest(const QString& path) {
@@ -167,7 +160,8 @@ Finished finishMarker(const QString& workFolder) {
 
     // Every file is judged before any is touched: what cannot be judged now leaves all as it is.
     enum class Action { None, Place, Drop };
-    const bool stored = rowsStored(*marker);
+    // A run that added no event stored nothing that could be undone.
+    const bool stored = marker->events.empty() || anyEventStored(marker->events);
     std::vector<Action> actions;
     size_t inPlace = 0;
     if (stored)
@@ -256,14 +250,13 @@ void removeLeftovers(const QString& workFolder, const QString& archiveFolder,
                      const QString& palmFolder) {
     // Only the files a run makes: a link of that name is someone else's.
     for (const char* name : WorkNames) {
-        const QFileInfo file(inFolder(workFolder, QLatin1String(name)));
+        const QFileInfo file(QDir(workFolder).filePath(QLatin1String(name)));
         if (file.isFile() && !file.isSymLink())
             QFile::remove(file.filePath());
     }
     FileReplacement::removeStaged(workFolder, [](const QString& target) {
         return isOneOf(target, CdbNames) || isOneOf(target, WorkNames) ||
-               target == QLatin1String("PDASync-Pending.txt") ||
-               target == QLatin1String("PDASync-Rewrites.txt");
+               target == QLatin1String(MarkerName) || target == QLatin1String(RewritesName);
     });
     // The archive copies: "tblEvent-" and the run's stamp, ".cdb".
     FileReplacement::removeStaged(archiveFolder, [](const QString& target) {

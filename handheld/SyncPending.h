@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
-#include <utility>
 #include <vector>
 
 #include "handheld/ImportedRows.h"
@@ -30,9 +29,9 @@ struct StagedFile {
     QByteArray stagedDigest;
 };
 
-// Whether any of these events (by key and record id) is stored. The keys of rows undone are free
-// again, and only an import stores a record id.
-bool anyEventStored(const std::vector<std::pair<qint64, QString>>& events);
+// Whether any of these events (by key and record id) is stored: whether the run that added them
+// stored its rows. The keys of rows undone are free again, and only an import stores a record id.
+bool anyEventStored(const std::deque<ImportedEvent>& events);
 
 // Writes the marker whole and synced: every event the run added (by key and record id), whose
 // presence tells the next run that the rows were stored, and the staged files. Its last line

@@ -65,7 +65,6 @@ State& state() {
 // again: no statement may then open the file behind the user's back, until it is opened anew.
 struct Lost {
     bool lost = false;
-    bool told = false;
     std::function<void(const QString&, const AppError&)> handler;
 };
 
@@ -192,12 +191,10 @@ void finalizeIdle() {
     state().statements.clear([](sqlite3_stmt* statement) { sqlite3_finalize(statement); });
 }
 
-}  // namespace
-
-namespace {
 // A connection left inside a transaction after its undo or commit failed: closing it makes the
 // engine undo what is open, and the file is opened again through the test of an existing file.
-// When it cannot be, nothing more can be stored, which is said once.
+// When it cannot be, nothing more can be stored, which is said once: no statement reaches the
+// connection again until the file is opened anew.
 void reopenStuck() {
     const QString file = Database::path();
     Database::close();
@@ -206,12 +203,11 @@ void reopenStuck() {
     } catch (const AppError& e) {
         Database::close();
         lost().lost = true;
-        if (lost().told || !lost().handler)
-            return;
-        lost().told = true;
-        lost().handler(file, e);
+        if (lost().handler)
+            lost().handler(file, e);
     }
 }
+
 }  // namespace
 
 namespace Database {
@@ -219,7 +215,6 @@ namespace Database {
 void open(const QString& path) {
     close();
     lost().lost = false;
-    lost().told = false;
     // A file that holds anything, or beside which a log or journal does, is tested before any
     // connection that could write to it is opened: a damaged, foreign or unwritable file, and
     // what lies beside it, are left exactly as they were.
