@@ -176,8 +176,9 @@ private:
 
     SyncScreen& screen_;
     bool failed_ = false;
-    // Whether the marker is written, and whether the rows it speaks of are stored.
-    enum class Pending { None, Written, Stored };
+    // Whether the marker is written, and whether the rows it speaks of are stored, or were read
+    // back after a failed commit without the disk confirming them.
+    enum class Pending { None, Written, Stored, Unconfirmed };
     Pending pending_ = Pending::None;
     // The largest record count that the file being read declares, -1 when none.
     qint64 declaredRecords_ = -1;
