@@ -1,9 +1,12 @@
 #include "handheld/SyncPending.h"
 
+#include <dirent.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/Database.h"
@@ -157,12 +160,21 @@ enum class Holds { Unknown, AsRead, Replacement, Other };
 // Why a folder cannot show its files: missing, unreadable, or empty as a drive that is not
 // mounted leaves its mount point. Empty when its files can be looked for.
 QString folderOutOfReach(const QString& folder) {
-    const QFileInfo info(folder);
-    if (!info.isDir())
+    if (!QFileInfo(folder).isDir())
         return QStringLiteral("The folder %1 cannot be reached.").arg(folder);
-    if (!info.isReadable() || !info.isExecutable())
-        return QStringLiteral("The folder %1 cannot be reached: it cannot be read.").arg(folder);
-    if (QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+    // Listed as the program's user lists it: permission bits alone do not tell.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return QStringLiteral("The folder %1 cannot be reached: it cannot be read (%2).")
+            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    bool empty = true;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    ::closedir(dir);
+    if (empty)
         return QStringLiteral(
                    "The folder %1 cannot be reached: it is empty, as a drive that is not "
                    "mounted leaves it.")

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "SyncFaultSupport.h"
+#include "Unprivileged.h"
 #include "platform/FileReplacement.h"
 
 namespace {
@@ -235,8 +236,8 @@ TEST_F(SyncRecoveryTest, ACutMarkerIsKeptAndNamedWithAWayOutThatStoresEveryRecor
     Database::close();
 }
 
-// The Palm's folder found empty (a drive not mounted), its export files moved out, a file that is
-// no file, or a folder that cannot be read: the next import names what it cannot reach and keeps
+// The Palm's folder found empty (a drive not mounted), its export files moved out, or a file that
+// is no file: the next import names what it cannot reach and keeps
 // the marker, the staged files and the rows. Once the files are back, the run is finished with
 // no duplicate question and every record stored once.
 TEST_F(SyncRecoveryTest, APalmFolderEmptiedOrOutOfReachIsWaitedForAndFinishedOnceItIsBack) {
@@ -255,7 +256,7 @@ TEST_F(SyncRecoveryTest, APalmFolderEmptiedOrOutOfReachIsWaitedForAndFinishedOnc
         return QDir(folder).entryList(QDir::Files | QDir::Hidden);
     };
     const QStringList cdbs{cdb(0), cdb(1), cdb(2)};
-    std::vector<Case> cases = {
+    const Case cases[] = {
         {"emptied", "The folder %1 cannot be reached: it is empty",
          [&](const QString& palm, const QString& away) { moveAll(palm, away, everything(palm)); },
          [&](const QString& palm, const QString& away) { moveAll(away, palm, everything(away)); }},
@@ -273,17 +274,6 @@ TEST_F(SyncRecoveryTest, APalmFolderEmptiedOrOutOfReachIsWaitedForAndFinishedOnc
              moveAll(away, palm, {cdb(1)});
          }},
     };
-    // The superuser reads any folder.
-    if (::geteuid() != 0)
-        cases.push_back({"unreadable", "The folder %1 cannot be reached: it cannot be read.",
-                         [](const QString& palm, const QString&) {
-                             ASSERT_TRUE(QFile::setPermissions(palm, QFileDevice::WriteOwner));
-                         },
-                         [](const QString& palm, const QString&) {
-                             ASSERT_TRUE(QFile::setPermissions(palm, QFileDevice::ReadOwner |
-                                                                         QFileDevice::WriteOwner |
-                                                                         QFileDevice::ExeOwner));
-                         }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         killedAfterCommit(folderFor(QString::fromLatin1(c.name)), FirstExportFile);
@@ -297,6 +287,40 @@ TEST_F(SyncRecoveryTest, APalmFolderEmptiedOrOutOfReachIsWaitedForAndFinishedOnc
         if (HasFailure())
             return;
     }
+}
+
+// A Palm folder that cannot be read is waited for like one that is gone. The recovery looks at it
+// as a user who may not read it (the superuser may read any folder).
+TEST_F(SyncRecoveryTest, AnUnreadablePalmFolderIsWaitedForAndFinishedOnceItCanBeRead) {
+    const QString folder = folderFor("killed");
+    killedAfterCommit(folder, FirstExportFile);
+    const QString palm = lkp.HHSyncDir;
+    const QByteArray marker = fileBytes(SyncPDARun::pendingPath());
+    const QStringList staged = stagedIn(SyncPDARun::workFolder());
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadOther | QFileDevice::ExeOther;
+    for (const QString& f : {QFileInfo(folder).path(), folder, SyncPDARun::workFolder()})
+        ASSERT_TRUE(QFile::setPermissions(f, open)) << qPrintable(f);
+    ASSERT_TRUE(QFile::setPermissions(palm, QFileDevice::WriteOwner));
+    SyncPending::Finished finished;
+    {
+        Unprivileged user;
+        finished = SyncPending::finishMarker(SyncPDARun::workFolder());
+    }
+    ASSERT_TRUE(QFile::setPermissions(palm, open));
+    EXPECT_EQ(finished.waitingFor.join('\n').toStdString(),
+              QStringLiteral("The folder %1 cannot be reached: it cannot be read (Permission "
+                             "denied).")
+                  .arg(palm)
+                  .toStdString());
+    EXPECT_FALSE(finished.completed);
+    EXPECT_EQ(fileBytes(SyncPDARun::pendingPath()), marker);
+    EXPECT_EQ(stagedIn(SyncPDARun::workFolder()), staged);
+    EXPECT_EQ(stagedIn(palm).size(), 3);
+    EXPECT_EQ(stored(), "5|15|150");
+    Database::close();
+    runAgain(Few);
+    expectFilesInPlace();
 }
 
 // All of the run's events deleted by hand after some of its files were replaced: the file that
