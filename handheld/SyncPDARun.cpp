@@ -202,8 +202,30 @@ void SyncPDARun::fail(const AppError& error, const QString& stepName) {
 }
 
 void SyncPDARun::storeRows() {
-    if (rows_)
+    if (!rows_)
+        return;
+    try {
         rows_->commit();
+    } catch (const AppError& failure) {
+        // A commit that failed may have reached the file all the same (its log written, only
+        // its sync failed): the file, opened again, tells whether the rows are there.
+        rows_.reset();
+        if (!SyncPending::anyEventStored(ImportedEvents.rows())) {
+            // The file opened again holds none of them: nothing is stored, for certain.
+            if (const auto* doubt = dynamic_cast<const Database::UnconfirmedCommit*>(&failure))
+                throw AppError(doubt->number(), doubt->engineWords());
+            throw;
+        }
+        // Rows read back may come from a log the disk never took: they count as stored only
+        // once the database file that holds them is synced.
+        try {
+            Database::checkpoint();
+        } catch (const AppError&) {
+            if (pending_ == Pending::Written)
+                pending_ = Pending::Unconfirmed;
+            throw failure;
+        }
+    }
     rows_.reset();
 }
 
@@ -525,27 +547,12 @@ void SyncPDARun::Sync_Cleanup() {
     pending_ = Pending::Written;
     try {
         storeRows();
-    } catch (const AppError& failure) {
-        // A commit that failed may have reached the file all the same (its log written, only
-        // its sync failed): the file, opened again, tells whether the rows are there, and the
-        // files that go with them are put in place only then.
-        rows_.reset();
-        if (!SyncPending::anyEventStored(ImportedEvents.rows())) {
-            // The file opened again holds none of them: nothing is stored, for certain.
-            if (const auto* doubt = dynamic_cast<const Database::UnconfirmedCommit*>(&failure))
-                throw AppError(doubt->number(), doubt->engineWords());
-            throw;
-        }
-        // Rows read back may come from a log the disk never took: they count as stored only
-        // once the database file that holds them is synced. Until then the marker and the
-        // staged files wait for the next import, which finishes or undoes the run.
-        try {
-            Database::checkpoint();
-        } catch (const AppError&) {
-            pending_ = Pending::Unconfirmed;
+    } catch (const AppError&) {
+        // Rows the disk did not confirm: the marker and the staged files wait for the next
+        // import, which finishes or undoes the run.
+        if (pending_ == Pending::Unconfirmed)
             replacements.release();
-            throw failure;
-        }
+        throw;
     }
     pending_ = Pending::Stored;
     // From here on the staged files belong to the marker: a failure leaves them for the next run.

@@ -169,6 +169,9 @@ private:
     void Clean_Work_Files();
     void resetState();
     // Stores the rows the readers added, which one transaction holds from the first reader on.
+    // After a failed commit they count as stored when the file opened again holds them and they
+    // are synced into it; throws when they are not stored, and when the disk cannot confirm
+    // them (a marker written is then left waiting).
     void storeRows();
 
     // The rows of the readers, until they are stored.

@@ -103,6 +103,42 @@ TEST_F(SyncUnconfirmedTest, RowsReadBackAfterAFailedCommitWaitForTheDiskBeforeAn
     }
 }
 
+// The commit's sync and the one of the connection's close fail, and then the disk works: the
+// file opened again holds the rows, a checkpoint syncs them into the database file, and the run
+// ends whole, with or without deletion.
+TEST_F(SyncUnconfirmedTest, AFailedCommitWhoseRowsACheckpointSyncsIntoTheFileCountsAsStored) {
+    for (const bool deleteData : {true, false}) {
+        SCOPED_TRACE(deleteData ? "with deletion" : "without deletion");
+        prepare(folderFor(deleteData ? "deleted" : "kept"), false);
+        openDatabase();
+        Database::close();
+        FailingSyncs disk(false);
+        openDatabase();
+        sql("INSERT INTO tblEventInfo (fldEventName) VALUES ('Earlier save')");
+        sql("DELETE FROM tblEventInfo");
+        disk.failNext(2);
+        {
+            AnswerAll answers(MsgAnswer::Yes, deleteData ? MsgAnswer::Yes : MsgAnswer::No);
+            EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+                << qPrintable(answers.texts.join('|'));
+            EXPECT_EQ(disk.failedSyncs(), 2);
+            EXPECT_EQ(answers.titles.last(), "Sync Complete");
+        }
+        expectEveryRecordOnce(Few);
+        EXPECT_EQ(exportFiles(), deleteData ? rewrites_ : exports_);
+        expectNoLeftovers();
+        // The database file itself holds them, without its log.
+        const QString db = DataFolder::file(QString::fromLatin1(DataFolder::DatabaseFileName));
+        const QString copy = folderFor("copy.sqlite");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(db, copy));
+        Database::close();
+        Database::open(copy);
+        expectEveryRecordOnce(Few);
+        Database::close();
+    }
+}
+
 // The log that the disk never took is lost (a power cut): the next import finds none of the
 // run's rows, drops its staged files and imports the export files, which it finds as they were.
 TEST_F(SyncUnconfirmedTest, ALogLostBeforeTheDiskTookItLeavesTheRunToBeImportedAgain) {

@@ -19,6 +19,7 @@ public:
         sqlite3_vfs_register(&layer(), 1);
         failing() = failingNow;
         failed() = 0;
+        left() = -1;
     }
     ~FailingSyncs() {
         sqlite3_vfs_unregister(&layer());
@@ -29,7 +30,15 @@ public:
     FailingSyncs& operator=(const FailingSyncs&) = delete;
 
     // The disk works again, or fails again.
-    void setFailing(bool on) { failing() = on; }
+    void setFailing(bool on) {
+        failing() = on;
+        left() = -1;
+    }
+    // Only the next `n` syncs fail; the disk works after them.
+    void failNext(int n) {
+        failing() = n > 0;
+        left() = n;
+    }
     // The syncs failed so far.
     static int failedSyncs() { return failed(); }
 
@@ -57,6 +66,11 @@ private:
         static int n = 0;
         return n;
     }
+    // Syncs still to fail, or -1 for all of them.
+    static int& left() {
+        static int n = -1;
+        return n;
+    }
     static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
     static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
@@ -71,6 +85,8 @@ private:
     static int sync(sqlite3_file* f, int flags) {
         if (failing() && reinterpret_cast<File*>(f)->watched) {
             ++failed();
+            if (left() > 0 && --left() == 0)
+                failing() = false;
             return SQLITE_IOERR_FSYNC;
         }
         return inner(f)->pMethods->xSync(inner(f), flags);
