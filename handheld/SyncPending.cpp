@@ -216,7 +216,7 @@ Holds judge(const StagedFile& f, QStringList& missing) {
 // What the user may do with a marker that nothing will mend, and what follows for that run.
 QString moveMarkerAside(const QString& path) {
     return QStringLiteral(
-               "To import without it, move %1 out of its folder and import again: that import "
+               "move %1 out of its folder and import again: that import "
                "reads the export files as they are then. Where records of the earlier import are "
                "stored already, it asks about each as a duplicate: answer No to each, so that "
                "every record is stored once (the handheld then keeps those records, and later "
@@ -249,7 +249,7 @@ Finished finishMarker(const QString& workFolder) {
             << QStringLiteral("Its marker %1 cannot be read (%2).").arg(path, unreadable);
         done.whatToDo = QStringLiteral(
                             "Once Lanekeep may read the marker, the next import finishes that run "
-                            "before it reads anything. ") +
+                            "before it reads anything; to import without it, ") +
                         moveMarkerAside(path);
         return done;
     }
@@ -260,7 +260,7 @@ Finished finishMarker(const QString& workFolder) {
                                "whose presence shows that its records were stored, is cut short "
                                "or damaged: Lanekeep cannot tell from it what to finish.")
                                .arg(path);
-        done.whatToDo = moveMarkerAside(path);
+        done.whatToDo = QStringLiteral("To import without it, ") + moveMarkerAside(path);
         return done;
     }
 
@@ -278,9 +278,11 @@ Finished finishMarker(const QString& workFolder) {
     const bool eventsThere = !marker->events.empty() && anyEventStored(marker->events);
     const bool stored = marker->events.empty() || eventsThere || replaced;
     done.whatToDo = QStringLiteral(
-        "The marker and the files it names are kept as they are: once they can be reached again "
-        "(the folder mounted, or the files put back), the next import finishes that run before it "
-        "reads anything.");
+                        "The marker and the files it names are kept as they are: once they can be "
+                        "reached again (the folder mounted, or the files put back), the next "
+                        "import finishes that run before it reads anything. Should they never "
+                        "come back, ") +
+                    moveMarkerAside(path);
     if (stored)
         for (const QString& original : marker->missingOriginals)
             missing << QStringLiteral("The archive copy %1 of what the import read is missing.")

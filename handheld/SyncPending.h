@@ -17,7 +17,7 @@ namespace SyncPending {
 QString markerPath(const QString& workFolder);
 
 // The digest (BLAKE2b-256, fast on large files) of a file's bytes in hexadecimal; empty when
-// the file cannot be read.
+// the file cannot be read or is not a regular file (never read, so that a FIFO cannot block).
 QByteArray fileDigest(const QString& path);
 
 // A replacement staged beside its target: what the target held when the run read it, and what
