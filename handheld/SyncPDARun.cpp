@@ -183,13 +183,49 @@ void SyncPDARun::fail(const AppError& error, const QString& stepName) {
                   text);
         return;
     }
+    if (pending_ == Pending::Unconfirmed) {
+        msgBox(QStringLiteral("The records were written to the database, but the disk did not "
+                              "confirm that they reached it:\n") +
+                   text +
+                   QStringLiteral("\nNo export file was replaced. Once the disk works again, the "
+                                  "next import finishes this one if its records are stored, or "
+                                  "undoes it if they are not, before it reads anything. Do not "
+                                  "sync your PDA until then."),
+               MsgButtons::OK, MsgIcon::Critical, QStringLiteral("PDA Sync"));
+        endFailed(QStringLiteral("Records not confirmed on disk; export files left for the next "
+                                 "import to replace or drop: ") +
+                  text);
+        return;
+    }
     msgBox(text, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Database Error"));
     endFailed(text);
 }
 
 void SyncPDARun::storeRows() {
-    if (rows_)
+    if (!rows_)
+        return;
+    try {
         rows_->commit();
+    } catch (const AppError& failure) {
+        // A commit that failed may have reached the file all the same (its log written, only
+        // its sync failed): the file, opened again, tells whether the rows are there.
+        rows_.reset();
+        if (!SyncPending::anyEventStored(ImportedEvents.rows())) {
+            // The file opened again holds none of them: nothing is stored, for certain.
+            if (const auto* doubt = dynamic_cast<const Database::UnconfirmedCommit*>(&failure))
+                throw AppError(doubt->number(), doubt->engineWords());
+            throw;
+        }
+        // Rows read back may come from a log the disk never took: they count as stored only
+        // once the database file that holds them is synced.
+        try {
+            Database::checkpoint();
+        } catch (const AppError&) {
+            if (pending_ == Pending::Written)
+                pending_ = Pending::Unconfirmed;
+            throw failure;
+        }
+    }
     rows_.reset();
 }
 
@@ -351,8 +387,7 @@ bool SyncPDARun::toldOfCutShortRun(const SyncPending::Finished& finished) {
         endWithBox(QStringLiteral("An earlier import was cut short, and what it left cannot be "
                                   "finished now:\n") +
                        finished.waitingFor.join(QLatin1Char('\n')) +
-                       QStringLiteral("\nNothing was imported. Its files are kept, and the next "
-                                      "import finishes it once this is mended."),
+                       QStringLiteral("\nNothing was imported. ") + finished.whatToDo,
                    QStringLiteral("PDA Sync"));
         return false;
     }
@@ -513,12 +548,11 @@ void SyncPDARun::Sync_Cleanup() {
     try {
         storeRows();
     } catch (const AppError&) {
-        // A commit that failed may have reached the file all the same (its log written, only
-        // its sync failed): the file, opened again, tells whether the rows are there, and the
-        // files that go with them are put in place only then.
-        rows_.reset();
-        if (!SyncPending::anyEventStored(ImportedEvents.rows()))
-            throw;
+        // Rows the disk did not confirm: the marker and the staged files wait for the next
+        // import, which finishes or undoes the run.
+        if (pending_ == Pending::Unconfirmed)
+            replacements.release();
+        throw;
     }
     pending_ = Pending::Stored;
     // From here on the staged files belong to the marker: a failure leaves them for the next run.

@@ -169,6 +169,9 @@ private:
     void Clean_Work_Files();
     void resetState();
     // Stores the rows the readers added, which one transaction holds from the first reader on.
+    // After a failed commit they count as stored when the file opened again holds them and they
+    // are synced into it; throws when they are not stored, and when the disk cannot confirm
+    // them (a marker written is then left waiting).
     void storeRows();
 
     // The rows of the readers, until they are stored.
@@ -176,8 +179,9 @@ private:
 
     SyncScreen& screen_;
     bool failed_ = false;
-    // Whether the marker is written, and whether the rows it speaks of are stored.
-    enum class Pending { None, Written, Stored };
+    // Whether the marker is written, and whether the rows it speaks of are stored, or were read
+    // back after a failed commit without the disk confirming them.
+    enum class Pending { None, Written, Stored, Unconfirmed };
     Pending pending_ = Pending::None;
     // The largest record count that the file being read declares, -1 when none.
     qint64 declaredRecords_ = -1;

@@ -1,12 +1,17 @@
 #include "handheld/SyncPending.h"
 
+#include <dirent.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
+#include "platform/Database.h"
 #include "platform/FileReplacement.h"
+#include "platform/RegularFile.h"
 #include "platform/Statement.h"
 
 namespace SyncPending {
@@ -115,9 +120,15 @@ QString markerPath(const QString& workFolder) {
 }
 
 QByteArray fileDigest(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Never a read that blocks on a FIFO or runs on along a device.
+    QFile file;
+    try {
+        if (!file.open(RegularFile::openForReading(path), QIODevice::ReadOnly,
+                       QFileDevice::AutoCloseHandle))
+            return QByteArray();
+    } catch (const AppError&) {
         return QByteArray();
+    }
     QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
         return QByteArray();
@@ -141,75 +152,212 @@ void removeMarker(const QString& workFolder) {
     FileReplacement::syncFolder(workFolder);
 }
 
+namespace {
+
+// What a target holds now, against what the run read there and what was to replace it.
+enum class Holds { Unknown, AsRead, Replacement, Other };
+
+// Why a folder cannot show its files: missing, unreadable, or empty as a drive that is not
+// mounted leaves its mount point. Empty when its files can be looked for.
+QString folderOutOfReach(const QString& folder) {
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("The folder %1 cannot be reached.").arg(folder);
+    // Listed as the program's user lists it: permission bits alone do not tell.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return QStringLiteral("The folder %1 cannot be reached: it cannot be read (%2).")
+            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    bool empty = true;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    ::closedir(dir);
+    if (empty)
+        return QStringLiteral(
+                   "The folder %1 cannot be reached: it is empty, as a drive that is not "
+                   "mounted leaves it.")
+            .arg(folder);
+    return QString();
+}
+
+// What a target holds, or why that cannot be told now (in `missing`).
+Holds judge(const StagedFile& f, QStringList& missing) {
+    const QString folder = QFileInfo(f.target).absolutePath();
+    const QString away = folderOutOfReach(folder);
+    if (!away.isEmpty()) {
+        if (!missing.contains(away))
+            missing << away;
+        return Holds::Unknown;
+    }
+    if (!QFileInfo::exists(f.target)) {
+        missing << QStringLiteral("%1 cannot be reached: it is not there.").arg(f.target);
+        return Holds::Unknown;
+    }
+    const QString what = RegularFile::whatItIs(f.target);
+    const QByteArray now = what.isEmpty() ? fileDigest(f.target) : QByteArray();
+    if (now.isEmpty()) {
+        missing << (what.isEmpty()
+                        ? QStringLiteral("%1 cannot be reached: it cannot be read.").arg(f.target)
+                        : QStringLiteral("%1 cannot be reached: it is %2, not a regular file.")
+                              .arg(f.target, what));
+        return Holds::Unknown;
+    }
+    if (now == f.readDigest)
+        return Holds::AsRead;
+    // A replacement that holds what the run read proves nothing; one that differs shows that
+    // the run got as far as putting its files in place, so its rows were stored.
+    if (!f.stagedDigest.isEmpty() && now == f.stagedDigest)
+        return Holds::Replacement;
+    return Holds::Other;
+}
+
+// What the user may do with a marker that nothing will mend, and what follows for that run.
+QString moveMarkerAside(const QString& path) {
+    return QStringLiteral(
+               "move %1 out of its folder and import again: that import "
+               "reads the export files as they are then. Where records of the earlier import are "
+               "stored already, it asks about each as a duplicate: answer No to each, so that "
+               "every record is stored once (the handheld then keeps those records, and later "
+               "imports ask about them again).")
+        .arg(path);
+}
+
+}  // namespace
+
 Finished finishMarker(const QString& workFolder) {
     Finished done;
     const QString path = markerPath(workFolder);
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return done;
-    if (!file.open(QIODevice::ReadOnly)) {
-        done.waitingFor << QStringLiteral("%1 cannot be read (%2).").arg(path, file.errorString());
+    QFile file;
+    QString unreadable;
+    try {
+        if (!file.open(RegularFile::openForReading(path), QIODevice::ReadOnly,
+                       QFileDevice::AutoCloseHandle))
+            unreadable = file.errorString();
+    } catch (const AppError& e) {
+        unreadable = e.description();
+    }
+    const QByteArray bytes = unreadable.isEmpty() ? file.readAll() : QByteArray();
+    if (unreadable.isEmpty() && file.error() != QFileDevice::NoError)
+        unreadable = file.errorString();
+    file.close();
+    if (!unreadable.isEmpty()) {
+        done.waitingFor
+            << QStringLiteral("Its marker %1 cannot be read (%2).").arg(path, unreadable);
+        done.whatToDo = QStringLiteral(
+                            "Once Lanekeep may read the marker, the next import finishes that run "
+                            "before it reads anything; to import without it, ") +
+                        moveMarkerAside(path);
         return done;
     }
-    const std::optional<Marker> marker = parse(file.readAll());
-    file.close();
+    const std::optional<Marker> marker = parse(bytes);
     if (!marker) {
-        done.waitingFor << QStringLiteral("%1 is cut short or damaged.").arg(path);
+        done.waitingFor << QStringLiteral(
+                               "Its marker %1, which names the files it left and the events "
+                               "whose presence shows that its records were stored, is cut short "
+                               "or damaged: Lanekeep cannot tell from it what to finish.")
+                               .arg(path);
+        done.whatToDo = QStringLiteral("To import without it, ") + moveMarkerAside(path);
         return done;
     }
 
     // Every file is judged before any is touched: what cannot be judged now leaves all as it is.
-    enum class Action { None, Place, Drop };
-    // A run that added no event stored nothing that could be undone.
-    const bool stored = marker->events.empty() || anyEventStored(marker->events);
-    std::vector<Action> actions;
-    size_t inPlace = 0;
+    QStringList missing;
+    std::vector<Holds> holds;
+    bool replaced = false;
+    for (const StagedFile& f : marker->files) {
+        holds.push_back(judge(f, missing));
+        replaced = replaced || holds.back() == Holds::Replacement;
+    }
+    // A run that added no event stored nothing that could be undone. Its rows are known stored
+    // from any of its events (the user may have deleted others since), or from any of its files
+    // already replaced, whose rows were stored before the first was.
+    const bool eventsThere = !marker->events.empty() && anyEventStored(marker->events);
+    const bool stored = marker->events.empty() || eventsThere || replaced;
+    done.whatToDo = QStringLiteral(
+                        "The marker and the files it names are kept as they are: once they can be "
+                        "reached again (the folder mounted, or the files put back), the next "
+                        "import finishes that run before it reads anything. Should they never "
+                        "come back, ") +
+                    moveMarkerAside(path);
     if (stored)
         for (const QString& original : marker->missingOriginals)
-            done.waitingFor << QStringLiteral(
-                                   "The archive copy %1 of what the import read is "
-                                   "missing.")
-                                   .arg(original);
-    for (const StagedFile& f : marker->files) {
-        const bool staged = QFileInfo::exists(f.staged);
-        actions.push_back(staged ? Action::Drop : Action::None);
-        if (!stored)
-            continue;
-        const QFileInfo target(f.target);
-        if (!target.dir().exists()) {
-            const QString missing =
-                QStringLiteral("The folder %1 cannot be reached.").arg(target.absolutePath());
-            if (!done.waitingFor.contains(missing))
-                done.waitingFor << missing;
-            continue;
-        }
-        if (f.readDigest.isEmpty())
-            continue;
-        QByteArray now;
-        if (target.exists() && (now = fileDigest(f.target)).isEmpty()) {
-            done.waitingFor << QStringLiteral("%1 cannot be read.").arg(f.target);
-            continue;
-        }
-        // A target that changed since the run read it holds a newer export, never overwritten.
-        const bool asRead = !now.isEmpty() && now == f.readDigest;
-        if (staged && asRead)
-            actions.back() = Action::Place;
-        else if (!staged && asRead && now != f.stagedDigest)
-            done.notReplaced << f.target;
-        if (actions.back() == Action::Place || (!f.stagedDigest.isEmpty() && now == f.stagedDigest))
-            ++inPlace;
-    }
-    if (!done.waitingFor.isEmpty()) {
-        done.notReplaced.clear();
+            missing << QStringLiteral("The archive copy %1 of what the import read is missing.")
+                           .arg(original);
+    // Without its events, the rows are judged stored or not only from every one of its files.
+    if (!missing.isEmpty()) {
+        done.waitingFor = missing;
         return done;
     }
+    // Rows read back after a commit whose sync failed may come from a log the disk never took:
+    // they count only once the database file holding them is synced.
+    if (eventsThere) {
+        try {
+            Database::checkpoint();
+        } catch (const AppError& e) {
+            done.waitingFor << QStringLiteral(
+                                   "Lanekeep cannot confirm that its records reached the disk "
+                                   "(%1).")
+                                   .arg(e.description());
+            done.whatToDo = QStringLiteral(
+                "The marker and its files are kept as they are: once the disk works again, the "
+                "next import finishes that run, or undoes it when its records are not stored.");
+            return done;
+        }
+    }
+
+    enum class Action { None, Place, Drop };
+    std::vector<Action> actions;
+    size_t inPlace = 0;
+    for (size_t i = 0; i < marker->files.size(); ++i) {
+        const StagedFile& f = marker->files[i];
+        const bool staged = QFileInfo::exists(f.staged);
+        Action action = staged ? Action::Drop : Action::None;
+        if (stored && !f.readDigest.isEmpty()) {
+            // A target that changed since the run read it holds a newer export, never
+            // overwritten.
+            if (staged && holds[i] == Holds::AsRead)
+                action = Action::Place;
+            else if (!staged && holds[i] == Holds::AsRead && f.readDigest != f.stagedDigest)
+                done.notReplaced << f.target;
+        }
+        if (stored && (action == Action::Place || holds[i] == Holds::Replacement ||
+                       (!f.stagedDigest.isEmpty() && holds[i] == Holds::AsRead &&
+                        f.readDigest == f.stagedDigest)))
+            ++inPlace;
+        actions.push_back(action);
+    }
+    // A file that cannot be put in place leaves the marker for the next run, which finds the
+    // files put in place before it holding their replacements.
+    QStringList placed;
     for (size_t i = 0; i < actions.size(); ++i) {
         const StagedFile& f = marker->files[i];
-        if (actions[i] == Action::Place)
+        if (actions[i] != Action::Place)
+            continue;
+        try {
             FileReplacement::putInPlace({f.staged, f.target, FileReplacement::Mode::Replace});
-        else if (actions[i] == Action::Drop)
-            QFile::remove(f.staged);
+        } catch (const AppError& e) {
+            done.notReplaced.clear();
+            done.waitingFor << QStringLiteral(
+                                   "Its records are stored, but %1 could not be put "
+                                   "in place: %2.")
+                                   .arg(f.target, e.description());
+            if (!placed.isEmpty())
+                done.waitingFor << QStringLiteral("These files were put in place already: %1.")
+                                       .arg(placed.join(QStringLiteral(", ")));
+            done.whatToDo = QStringLiteral(
+                "The marker and the files still to put in place are kept: once the file can be "
+                "replaced, the next import finishes that run before it reads anything.");
+            return done;
+        }
+        placed << f.target;
     }
+    for (size_t i = 0; i < actions.size(); ++i)
+        if (actions[i] == Action::Drop)
+            QFile::remove(marker->files[i].staged);
     removeMarker(workFolder);
     done.completed = stored && !marker->files.empty() && inPlace == marker->files.size();
     return done;

@@ -17,7 +17,7 @@ namespace SyncPending {
 QString markerPath(const QString& workFolder);
 
 // The digest (BLAKE2b-256, fast on large files) of a file's bytes in hexadecimal; empty when
-// the file cannot be read.
+// the file cannot be read or is not a regular file (never read, so that a FIFO cannot block).
 QByteArray fileDigest(const QString& path);
 
 // A replacement staged beside its target: what the target held when the run read it, and what
@@ -43,10 +43,12 @@ void removeMarker(const QString& workFolder);
 
 // What the next run did with a marker it found.
 struct Finished {
-    // Why the marker could not be dealt with now (a folder out of reach, a target that cannot
-    // be read, the marker itself unreadable); when any, nothing was changed and the marker and
-    // its staged files are kept for a later run.
+    // Why the marker could not be dealt with now (a folder or file out of reach, the disk that
+    // cannot confirm the rows, a file that could not be put in place, the marker itself
+    // unreadable); when any, the marker and the files it names are kept for a later run.
     QStringList waitingFor;
+    // What the user may do about it, and what follows for that run's records.
+    QString whatToDo;
     // Targets that still hold what the run read although their staged file is gone: they were
     // not replaced, which the user is told of.
     QStringList notReplaced;
@@ -54,10 +56,13 @@ struct Finished {
     // hold its rewrites, which only the handheld's next sync should read.
     bool completed = false;
 };
-// Finishes what a run cut short left, when there is a marker: its rows stored (any of its
-// events is there), each staged file goes in place where its target still holds what the run
-// read; not stored, the staged files are dropped. Then the marker is removed. A target that
-// cannot be compared, or a marker that cannot be read, leaves everything as it is.
+// Finishes what a run cut short left, when there is a marker. Its rows count as stored when any
+// of its events is there (once the database file holding it is synced) or any of its files
+// holds its replacement: then each staged file goes in place where its target still holds what
+// the run read. Not stored, the staged files are dropped. Then the marker is removed. A target
+// or folder that cannot be judged, a marker that cannot be read, or rows that the disk cannot
+// confirm leave everything as it is; a file that cannot be put in place leaves the marker, and
+// the files not yet in place, to the next run.
 Finished finishMarker(const QString& workFolder);
 
 // Notes the digests of the three rewrites this run is about to put in place, together: an export

@@ -477,10 +477,33 @@ FileCheck checkFile() {
     return result;
 }
 
+void checkpoint() {
+    sqlite3* db = Engine::connection();
+    int logged = 0;
+    int copied = 0;
+    // The engine syncs the log before it copies it, and the database file after.
+    if (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_FULL, &logged, &copied) !=
+        SQLITE_OK)
+        throw Engine::failure(db);
+    if (logged != copied)
+        throw AppError(ErrNum::DatabaseFailure,
+                       QStringLiteral("Only %1 of the %2 pages of the log could be copied into the "
+                                      "database file.")
+                           .arg(copied)
+                           .arg(logged));
+}
+
 namespace {
 void runControl(const QString& sql) {
     Statement statement(sql);
     statement.step();
+}
+
+// A failed sync of the log (or of its folder) comes after the log was written whole: what it
+// held may be in the file or not, and the disk has not said which.
+bool syncFailed(sqlite3* db) {
+    const int code = sqlite3_extended_errcode(db);
+    return code == SQLITE_IOERR_FSYNC || code == SQLITE_IOERR_DIR_FSYNC;
 }
 
 AppError transactionUndone() {
@@ -564,8 +587,12 @@ void Transaction::commit() {
     // stored, which the caller may ask. Going out of scope then undoes nothing more.
     try {
         runControl(QStringLiteral("COMMIT"));
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        const bool unconfirmed = syncFailed(db);
+        const QString words = QString::fromUtf8(sqlite3_errmsg(db)).trimmed();
         reopenStuck();
+        if (unconfirmed)
+            throw UnconfirmedCommit(e, words);
         throw;
     }
     if (!sqlite3_get_autocommit(db))
@@ -650,10 +677,14 @@ AppError failure(sqlite3* db) {
     if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_TRIGGER &&
         qstrcmp(message, KeyOverflow) == 0)
         return AppError::overflow();
-    const QString text = QString::fromUtf8(message).trimmed();
-    return AppError(
-        ErrNum::DatabaseFailure,
-        text.isEmpty() ? QStringLiteral("The database could not carry out the operation.") : text);
+    QString text = QString::fromUtf8(message).trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The database could not carry out the operation.");
+    // A save whose sync failed may have reached the file all the same: "nothing stored" would be
+    // a guess.
+    if (syncFailed(db))
+        text += QStringLiteral(". The disk did not confirm the save: it may be stored or not.");
+    return AppError(ErrNum::DatabaseFailure, text);
 }
 
 }  // namespace Database::Engine

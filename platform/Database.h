@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class AppError;
+#include "platform/AppError.h"
 
 enum class FieldType { Integer, Long, Double, Date, Text };
 
@@ -67,6 +67,24 @@ struct FileCheck {
 // (opening it when it is not open, which runs the check) and tries a write that is undone.
 FileCheck checkFile();
 
+// Copies what the log holds into the database file and waits for the disk: once it returns, what
+// the connection reads is on disk, also the rows of a commit whose own sync failed, which the file
+// opened again may still show from the log. Throws AppError when the disk does not confirm it.
+void checkpoint();
+
+// The failure of a commit whose log was written but not confirmed by the disk: its rows may be
+// stored or not, and the file opened again tells which only once checkpoint() succeeds.
+class UnconfirmedCommit : public AppError {
+public:
+    UnconfirmedCommit(const AppError& failure, QString engineWords)
+        : AppError(failure), engineWords_(std::move(engineWords)) {}
+    // The engine's own words, without what the description adds on the doubt.
+    const QString& engineWords() const { return engineWords_; }
+
+private:
+    QString engineWords_;
+};
+
 // Statements between its start and commit() are stored together, with one wait for the disk;
 // a transaction that goes without commit() undoes them. It may be started inside another
 // one, whose commit then stores them. When the outermost one has been committed or undone the
@@ -80,7 +98,9 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     // Throws AppError when the rows cannot be stored; they are then undone. The outermost
-    // commit returns only once the rows have reached the file.
+    // commit returns only once the rows have reached the file. A commit whose log was written
+    // and whose sync failed throws UnconfirmedCommit: the file is opened again, and it may show
+    // the rows although the disk never confirmed them.
     void commit();
 
 private:

@@ -60,11 +60,20 @@ public:
     explicit StepTransaction(ErrorScope& err) : err_(err) {
         err_([&] { transaction_.emplace(); });
     }
-    // True when the step's corrections are stored.
-    bool commit() {
-        const bool stored = transaction_ && err_([&] { transaction_->commit(); });
+    // Whether the step's corrections are stored; a commit whose sync failed leaves it unknown.
+    enum class Stored { Yes, No, Unconfirmed };
+    Stored commit() {
+        bool unconfirmed = false;
+        const bool stored = transaction_ && err_([&] {
+                                try {
+                                    transaction_->commit();
+                                } catch (const Database::UnconfirmedCommit&) {
+                                    unconfirmed = true;
+                                    throw;
+                                }
+                            });
         transaction_.reset();
-        return stored;
+        return stored ? Stored::Yes : unconfirmed ? Stored::Unconfirmed : Stored::No;
     }
 
 private:
@@ -95,13 +104,15 @@ void integPass(ErrorScope& err, const QString& table, const QString& noun) {
                     .arg(table));
         });
     }
-    if (!pass.commit())
+    const StepTransaction::Stored stored = pass.commit();
+    if (stored == StepTransaction::Stored::No)
         deleted = 0;
-    err([&] {
-        Write_DB_Log(
-            QStringLiteral("%1 %2 checked, %3 %2 deleted.").arg(checked).arg(noun).arg(deleted),
-            DBLogFile);
-    });
+    const QString line = stored == StepTransaction::Stored::Unconfirmed
+                             ? QStringLiteral(
+                                   "%1 %2 checked, %3 %2 deleted; the disk did not confirm the "
+                                   "deletions, which may be stored or not.")
+                             : QStringLiteral("%1 %2 checked, %3 %2 deleted.");
+    err([&] { Write_DB_Log(line.arg(checked).arg(noun).arg(deleted), DBLogFile); });
 }
 
 // What the score-type step corrects, worked out once into a table of the session so that the
@@ -374,8 +385,16 @@ void Check_ScType() {
         err([&] { corrections.emplace(false); });
     // Every correction is stored before its line is written.
     const bool stored = corrections && err([&] { storeCorrections(); });
-    if (step.commit() && stored)
+    const StepTransaction::Stored committed = step.commit();
+    if (committed == StepTransaction::Stored::Yes && stored)
         err([&] { logCorrections(err); });
+    // The connection opened again after the failed commit has lost the list of corrections.
+    if (committed == StepTransaction::Stored::Unconfirmed && stored)
+        err([&] {
+            Write_DB_Log(QStringLiteral("Score types and counts corrected; the disk did not "
+                                        "confirm the corrections, which may be stored or not."),
+                         DBLogFile);
+        });
     corrections.reset();
     err([&] { Write_DB_Log(QStringLiteral("Game score type check complete."), DBLogFile); });
 }

@@ -1,8 +1,12 @@
 // An import cut short after its rows were stored, met by the next one: it finishes the run from
 // the marker's evidence, or waits, telling what is missing, until it can.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDirIterator>
+#include <functional>
 
 #include "SyncFaultSupport.h"
+#include "Unprivileged.h"
 #include "platform/FileReplacement.h"
 
 namespace {
@@ -200,11 +204,167 @@ TEST_F(SyncRecoveryTest, AMarkerOfTheEarlierVersionIsFinished) {
     }
 }
 
-TEST_F(SyncRecoveryTest, ACutMarkerIsKeptWithItsFilesAndNothingIsImported) {
+// A marker cut short names itself and the way out: moved aside, the next import reads the export
+// files as they are, asks about the records already stored, and with No to each stores every
+// record once and leaves no staged file behind.
+TEST_F(SyncRecoveryTest, ACutMarkerIsKeptAndNamedWithAWayOutThatStoresEveryRecordOnce) {
     killedAfterCommit(folderFor("killed"), FirstExportFile);
+    const QString path = SyncPDARun::pendingPath();
+    const QByteArray marker = fileBytes(path);
+    writeBytes(path, marker.left(marker.size() / 2));
+    expectWaiting(QStringLiteral("Its marker %1, which names the files it left").arg(path));
+    {
+        openDatabase();
+        AnswerAll answers;
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+        ASSERT_EQ(answers.texts.size(), 1);
+        EXPECT_TRUE(answers.texts[0].contains("is cut short or damaged"));
+        EXPECT_TRUE(answers.texts[0].contains(
+            QStringLiteral("move %1 out of its folder and import again").arg(path)))
+            << qPrintable(answers.texts[0]);
+        EXPECT_TRUE(answers.texts[0].contains("answer No to each"));
+        Database::close();
+    }
+    ASSERT_TRUE(QFile::rename(path, folderFor("marker-kept.txt")));
+    openDatabase();
+    AnswerAll answers(MsgAnswer::No);
+    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.texts.join('|'));
+    EXPECT_EQ(answers.titles.count("Duplicate Record ID"), Few.events);
+    expectEveryRecordOnce(Few);
+    for (const QString& folder : {SyncPDARun::workFolder(), lkp.HHSyncDir})
+        EXPECT_EQ(stagedIn(folder), QStringList()) << qPrintable(folder);
+    Database::close();
+}
+
+// The Palm's folder found empty (a drive not mounted), its export files moved out, or a file that
+// is no file: the next import names what it cannot reach and keeps
+// the marker, the staged files and the rows. Once the files are back, the run is finished with
+// no duplicate question and every record stored once.
+TEST_F(SyncRecoveryTest, APalmFolderEmptiedOrOutOfReachIsWaitedForAndFinishedOnceItIsBack) {
+    struct Case {
+        const char* name;
+        QString missing;  // with %1 for the Palm folder
+        std::function<void(const QString&palm, const QString&away)> spoil, mend;
+    };
+    const auto moveAll = [](const QString& from, const QString& to, const QStringList& names) {
+        QDir().mkpath(to);
+        for (const QString& name : names)
+            ASSERT_TRUE(QFile::rename(QDir(from).filePath(name), QDir(to).filePath(name)))
+                << qPrintable(name);
+    };
+    const auto everything = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    };
+    const QStringList cdbs{cdb(0), cdb(1), cdb(2)};
+    const Case cases[] = {
+        {"emptied", "The folder %1 cannot be reached: it is empty",
+         [&](const QString& palm, const QString& away) { moveAll(palm, away, everything(palm)); },
+         [&](const QString& palm, const QString& away) { moveAll(away, palm, everything(away)); }},
+        {"files moved out", "%1/tblEvent.cdb cannot be reached: it is not there.",
+         [&](const QString& palm, const QString& away) { moveAll(palm, away, cdbs); },
+         [&](const QString& palm, const QString& away) { moveAll(away, palm, cdbs); }},
+        {"a FIFO", "%1/tblGame.cdb cannot be reached: it is a FIFO, not a regular file.",
+         [&](const QString& palm, const QString& away) {
+             moveAll(palm, away, {cdb(1)});
+             ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(palm).filePath(cdb(1))).constData(), 0644),
+                       0);
+         },
+         [&](const QString& palm, const QString& away) {
+             ASSERT_TRUE(QFile::remove(QDir(palm).filePath(cdb(1))));
+             moveAll(away, palm, {cdb(1)});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        killedAfterCommit(folderFor(QString::fromLatin1(c.name)), FirstExportFile);
+        const QString palm = lkp.HHSyncDir;
+        const QString away = palm + QStringLiteral("-away");
+        c.spoil(palm, away);
+        expectWaiting(c.missing.arg(palm));
+        c.mend(palm, away);
+        runAgain(Few);
+        expectFilesInPlace();
+        if (HasFailure())
+            return;
+    }
+}
+
+// A Palm folder that cannot be read is waited for like one that is gone. The recovery looks at it
+// as a user who may not read it (the superuser may read any folder).
+TEST_F(SyncRecoveryTest, AnUnreadablePalmFolderIsWaitedForAndFinishedOnceItCanBeRead) {
+    const QString folder = folderFor("killed");
+    killedAfterCommit(folder, FirstExportFile);
+    const QString palm = lkp.HHSyncDir;
     const QByteArray marker = fileBytes(SyncPDARun::pendingPath());
-    writeBytes(SyncPDARun::pendingPath(), marker.left(marker.size() / 2));
-    expectWaiting(SyncPDARun::pendingPath() + QStringLiteral(" is cut short or damaged."));
+    const QStringList staged = stagedIn(SyncPDARun::workFolder());
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadOther | QFileDevice::ExeOther;
+    for (const QString& f : {QFileInfo(folder).path(), folder, SyncPDARun::workFolder()})
+        ASSERT_TRUE(QFile::setPermissions(f, open)) << qPrintable(f);
+    ASSERT_TRUE(QFile::setPermissions(palm, QFileDevice::WriteOwner));
+    SyncPending::Finished finished;
+    {
+        Unprivileged user;
+        finished = SyncPending::finishMarker(SyncPDARun::workFolder());
+    }
+    ASSERT_TRUE(QFile::setPermissions(palm, open));
+    EXPECT_EQ(finished.waitingFor.join('\n').toStdString(),
+              QStringLiteral("The folder %1 cannot be reached: it cannot be read (Permission "
+                             "denied).")
+                  .arg(palm)
+                  .toStdString());
+    EXPECT_FALSE(finished.completed);
+    EXPECT_EQ(fileBytes(SyncPDARun::pendingPath()), marker);
+    EXPECT_EQ(stagedIn(SyncPDARun::workFolder()), staged);
+    EXPECT_EQ(stagedIn(palm).size(), 3);
+    EXPECT_EQ(stored(), "5|15|150");
+    Database::close();
+    runAgain(Few);
+    expectFilesInPlace();
+}
+
+// All of the run's events deleted by hand after some of its files were replaced: the file that
+// holds its replacement shows that the rows were stored, and the rest are put in place.
+TEST_F(SyncRecoveryTest, ARunWithAFileReplacedCountsAsStoredWithoutItsEvents) {
+    killedAfterCommit(folderFor("killed"), FirstExportFile + 1);
+    for (const char* table : {"tblFrameInfo", "tblGameInfo", "tblEventInfo"})
+        sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    AnswerAll answers(MsgAnswer::Yes);
+    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.texts.join('|'));
+    EXPECT_EQ(answers.titles, QStringList{"Sync Complete"});
+    EXPECT_EQ(stored(), "0|0|0");
+    expectFilesInPlace();
+    Database::close();
+}
+
+// The recovery's own rename fails after it put a file in place: its box says which file could not
+// be put in place and which were, and the next import finishes the run.
+TEST_F(SyncRecoveryTest, ARecoveryThatFailsPartwaySaysSoAndIsFinishedByTheNextImport) {
+    const QString folder = folderFor("killed");
+    killedAfterCommit(folder, FirstExportFile);
+    Database::close();
+    QByteArray boxes;
+    {
+        KilledRun child = traced(folder, "rename", QStringLiteral("error=EACCES:when=2+"));
+        ASSERT_TRUE(child.finish("failed")) << child.errors().constData();
+        boxes = child.errors();
+    }
+    EXPECT_FALSE(boxes.contains("Database Error")) << boxes.constData();
+    EXPECT_TRUE(
+        boxes.contains("box: PDA Sync: An earlier import was cut short, and what it left "
+                       "cannot be finished now:\nIts records are stored, but "))
+        << boxes.constData();
+    EXPECT_TRUE(boxes.contains("(Permission denied).\nThese files were put in place already: " +
+                               QFile::encodeName(work(cdb(0))) + ".\nNothing was imported."))
+        << boxes.constData();
+    EXPECT_TRUE(QFileInfo::exists(SyncPDARun::pendingPath()));
+    openDatabase();
+    AnswerAll answers(MsgAnswer::Yes);
+    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.texts.join('|'));
+    EXPECT_EQ(answers.titles, QStringList{"Sync Complete"});
+    expectEveryRecordOnce(Few);
+    expectFilesInPlace();
+    Database::close();
 }
 
 // A staged file gone while its target still holds what the run read was never put in place: the

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include "FailingSyncs.h"
 #include "LanekeepTest.h"
 #include "platform/AppError.h"
 #include "platform/DataFolder.h"
@@ -405,6 +406,58 @@ TEST_F(StorageTest, AFileThatCannotBeOpenedAgainIsReportedOnceAndStoresNothingMo
     ASSERT_TRUE(QFile::rename(kept, dbPath()));
     Database::open(dbPath());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt(), 1);
+}
+
+// The events that the database file alone holds, without the log beside it: a copy of the file
+// is opened on its own.
+int eventsInFileAlone(const QString& path, const QString& copy) {
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        return -1;
+    return eventsInFile(copy);
+}
+
+// A disk that keeps failing every sync: a save says that the disk did not confirm it, never that
+// nothing is stored. A commit whose log was written leaves no transaction open, and the file
+// opened again shows its rows from the log alone; the checkpoint that would put them into the
+// file fails until the disk works, and then the file itself holds them.
+TEST_F(StorageTest, ASaveTheDiskDoesNotConfirmIsSaidSoAndConfirmedOnlyByASyncedCheckpoint) {
+    Database::close();
+    FailingSyncs disk(false);
+    Database::open(dbPath());
+    addEvent("Before", QDate(2006, 1, 9));
+    Database::checkpoint();
+    // A log begun anew fails at its first sync, before any row is written.
+    addEvent("In the log", QDate(2006, 1, 9));
+    disk.setFailing(true);
+    try {
+        addEvent("Alone", QDate(2006, 1, 10));
+        ADD_FAILURE() << "stored on a disk that fails";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.description(),
+                  "disk I/O error. The disk did not confirm the save: it may be stored or not.");
+    }
+    {
+        Database::Transaction t;
+        addEvent("In a transaction", QDate(2006, 1, 11));
+        try {
+            t.commit();
+            ADD_FAILURE() << "committed on a disk that fails";
+        } catch (const Database::UnconfirmedCommit& e) {
+            EXPECT_EQ(e.engineWords(), "disk I/O error");
+            EXPECT_TRUE(e.description().contains("it may be stored or not"));
+        }
+    }
+    EXPECT_TRUE(outOfTransactions());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo WHERE fldEventName = 'In a transaction'"),
+              1);
+    const QString copy = dataFile("copy.sqlite");
+    EXPECT_NE(errorNumberOf([] { Database::checkpoint(); }), 0);
+    EXPECT_EQ(eventsInFileAlone(dbPath(), copy), 1);
+    Database::open(dbPath());
+    disk.setFailing(false);
+    Database::checkpoint();
+    EXPECT_EQ(eventsInFileAlone(dbPath(), copy), 3);
 }
 
 TEST(DataFolderTest, RelativeDataHomeIsIgnored) {
