@@ -141,9 +141,17 @@ bool InstanceLock::acquire() {
 }
 
 std::optional<FileHolder> findFileHolder(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Never blocks on a FIFO; what is no regular file is nobody's database, and is refused by
+    // the test of the file.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     // Any lock on any byte stands in the way of a writer: the question a writer would ask.
     struct flock probe {};
     probe.l_type = F_WRLCK;
