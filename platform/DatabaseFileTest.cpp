@@ -415,13 +415,11 @@ void requireFiles(const QString& path, const Resolved& r) {
     if (r.error != 0)
         throw AppError::pathFileAccess(path, systemReason(r.error));
     struct stat st {};
-    if (::lstat(QFile::encodeName(r.file).constData(), &st) != 0) {
-        if (r.link && !folderExists(r.file))
-            throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"),
-                                      QFileInfo(r.file).path());
-        return;
-    }
-    RegularFile::require(r.file);
+    if (::lstat(QFile::encodeName(r.file).constData(), &st) == 0)
+        RegularFile::require(r.file);
+    else if (r.link && !folderExists(r.file))
+        throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"),
+                                  QFileInfo(r.file).path());
     const struct {
         const char* suffix;
         const char* what;
