@@ -181,6 +181,27 @@ AppError temporaryFolderFailure(sqlite3* db, const AppError& engine) {
                                               : engine.description());
 }
 
+// A file opened for reading, never blocking, and refused when the descriptor is no regular file.
+class HeldFile {
+public:
+    explicit HeldFile(const QString& path) : fd_(RegularFile::openForReading(path)) {}
+    ~HeldFile() { ::close(fd_); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    // Throws when `path` no longer leads to the file held: another was put in its place.
+    void requireStillAt(const QString& path) const {
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd_, &held) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0 ||
+            held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+            throw AppError::pathFileAccess(
+                path, QStringLiteral("Another file was put in its place while it was tested"));
+    }
+
+private:
+    int fd_;
+};
+
 // Tests a file on a connection that cannot change it: it never writes the log back into the
 // file nor removes it when it closes, and holds the file alone so that no shared-memory file is
 // made. With `makeWhole`, a file that passes is given what its log holds. Throws
@@ -190,9 +211,16 @@ bool testConnection(const QString& path, bool makeWhole, bool copy) {
     sqlite3* db = nullptr;
     bool tables = false;
     try {
+        // The user's file is held on a descriptor tested to be a regular file before the engine
+        // opens its path, and the engine's file must be that one.
+        std::optional<HeldFile> held;
+        if (!copy)
+            held.emplace(path);
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             throw failure(db);
+        if (held)
+            held->requireStillAt(path);
         sqlite3_extended_result_codes(db, 1);
         if (sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
             throw failure(db);
