@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/RegularFile.h"
+
 namespace {
 
 // The file name of the program a process runs; empty when the system does not tell (another
@@ -89,14 +91,22 @@ bool InstanceLock::acquire() {
     // Opened, never created exclusively nor removed: every copy opens the same file, and the
     // system's lock on it lets exactly one of them through. A file removed by hand between the
     // open and the lock is opened anew.
+    // Opened without ever waiting for a FIFO or a device that stands in the lock's place, which
+    // is no lock file and is never written.
+    constexpr int Flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | Flags, 0666);
         // Another user's lock file still takes the system's lock, read-only; it names nobody.
         const bool readOnly = fd < 0 && errno == EACCES;
         if (readOnly)
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(name.constData(), O_RDONLY | Flags);
         if (fd < 0) {
             failure_ = reason(errno);
+            return true;
+        }
+        if (const QString what = RegularFile::whatItIs(fd); !what.isEmpty()) {
+            ::close(fd);
+            failure_ = QStringLiteral("The lock file is %1, not a regular file.").arg(what);
             return true;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

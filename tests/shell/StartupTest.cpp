@@ -1,6 +1,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QCursor>
@@ -311,14 +312,31 @@ TEST_F(StartupTest, DatabaseThatCannotBeWrittenIsSaidOnceAndStartUpGoesOn) {
     expectMainMenuShown();
 }
 
-TEST_F(StartupTest, LockThatIsAFolderIsNamedAndStartUpGoesOn) {
-    ASSERT_TRUE(QDir().mkpath(lockPath()));
-    dialogs_->expectBox(QStringLiteral("Lock File"), MsgAnswer::OK, lockPath());
-    expectCheckQuestion(MsgAnswer::No);
-    InstanceLock instance(lockPath());
-    EXPECT_TRUE(Main(instance));
-    EXPECT_TRUE(dialogs_->messages()[0].text.contains("folder"));
-    expectMainMenuShown();
+// A folder or a FIFO where the lock file goes is named, never waited for nor written, and
+// start-up goes on.
+TEST_F(StartupTest, LockThatIsAFolderOrAFifoIsNamedAndStartUpGoesOn) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        Screens::unloadAll();
+        Database::close();
+        ScriptedDialogs boxes;
+        QDir(lockPath()).removeRecursively();
+        QFile::remove(lockPath());
+        if (fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath()).constData(), 0444), 0);
+        else
+            ASSERT_TRUE(QDir().mkpath(lockPath()));
+        boxes.expectBox(QStringLiteral("Lock File"), MsgAnswer::OK, lockPath());
+        boxes.expectBox(QStringLiteral("Database Check"), MsgAnswer::No);
+        InstanceLock instance(lockPath());
+        EXPECT_TRUE(Main(instance));
+        EXPECT_TRUE(boxes.messages()[0].text.contains(
+            fifo ? "The lock file is a FIFO, not a regular file."
+                 : "A folder stands where the lock file should be."))
+            << qPrintable(boxes.messages()[0].text);
+        expectMainMenuShown();
+        EXPECT_EQ(QFileInfo(lockPath()).isDir(), !fifo);
+    }
 }
 
 // A data folder the user may read but not write, as another user's folder is: the database
