@@ -181,24 +181,37 @@ AppError temporaryFolderFailure(sqlite3* db, const AppError& engine) {
                                               : engine.description());
 }
 
-// A file opened for reading, never blocking, and refused when the descriptor is no regular file.
+// A file opened for reading, never blocking, and refused when the descriptor is no regular file;
+// nothing is held for an empty path.
 class HeldFile {
 public:
-    explicit HeldFile(const QString& path) : fd_(RegularFile::openForReading(path)) {}
-    ~HeldFile() { ::close(fd_); }
+    explicit HeldFile(const QString& path)
+        : fd_(path.isEmpty() ? -1 : RegularFile::openForReading(path)) {}
+    ~HeldFile() { release(); }
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
-    // Throws when `path` no longer leads to the file held: another was put in its place.
-    void requireStillAt(const QString& path) const {
+    // Throws when `path` no longer leads to the file held: another was put in its place. The
+    // file is let go either way.
+    void releaseAt(const QString& path) {
+        if (fd_ < 0)
+            return;
         struct stat held {};
         struct stat named {};
-        if (::fstat(fd_, &held) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0 ||
-            held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+        const bool same = ::fstat(fd_, &held) == 0 &&
+                          ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+                          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+        release();
+        if (!same)
             throw AppError::pathFileAccess(
                 path, QStringLiteral("Another file was put in its place while it was tested"));
     }
 
 private:
+    void release() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
     int fd_;
 };
 
@@ -212,15 +225,14 @@ bool testConnection(const QString& path, bool makeWhole, bool copy) {
     bool tables = false;
     try {
         // The user's file is held on a descriptor tested to be a regular file before the engine
-        // opens its path, and the engine's file must be that one.
-        std::optional<HeldFile> held;
-        if (!copy)
-            held.emplace(path);
+        // opens its path, and the engine's file must be that one. It is let go before the
+        // engine takes its first lock: closing any descriptor of a file drops the process's
+        // locks on it.
+        HeldFile held(copy ? QString() : path);
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             throw failure(db);
-        if (held)
-            held->requireStillAt(path);
+        held.releaseAt(path);
         sqlite3_extended_result_codes(db, 1);
         if (sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
             throw failure(db);
