@@ -90,9 +90,8 @@ bool InstanceLock::acquire() {
     };
     // Opened, never created exclusively nor removed: every copy opens the same file, and the
     // system's lock on it lets exactly one of them through. A file removed by hand between the
-    // open and the lock is opened anew.
-    // Opened without ever waiting for a FIFO or a device that stands in the lock's place, which
-    // is no lock file and is never written.
+    // open and the lock is opened anew. Never waiting for a FIFO or a device that stands in the
+    // lock's place, which is no lock file and is never written.
     constexpr int Flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     for (int attempt = 0; attempt < 10; ++attempt) {
         int fd = ::open(name.constData(), O_RDWR | O_CREAT | Flags, 0666);
