@@ -2,14 +2,15 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "platform/AppError.h"
 #include "platform/DatabaseEngine.h"
 #include "platform/FileReplacement.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -107,6 +109,20 @@ bool requireOwnTables(sqlite3* db) {
     return true;
 }
 
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The temporary folder the test's copies go into: the one TMPDIR names, else /tmp. The copies go
+// there or nowhere: a folder that is missing or cannot be written is named, never exchanged for
+// another (such as the folder the program was started from).
+QString temporaryFolder() {
+    const QString named = qEnvironmentVariable("TMPDIR");
+    if (named.isEmpty())
+        return QStringLiteral("/tmp");
+    return QDir::cleanPath(QDir::current().absoluteFilePath(named));
+}
+
 // The copy is made in the temporary folder: when it cannot be made there, that folder is at
 // fault, and not the file.
 AppError temporaryFolderFailure(const QString& reason) {
@@ -114,8 +130,41 @@ AppError temporaryFolderFailure(const QString& reason) {
                     QStringLiteral("The file is tested on a copy, so that what lies beside it is "
                                    "not written into it, and the temporary folder %1 cannot hold "
                                    "the copy: %2.")
-                        .arg(QDir::toNativeSeparators(QDir::tempPath()), reason));
+                        .arg(QDir::toNativeSeparators(temporaryFolder()), reason));
 }
+
+// The start of the name of every folder the test makes for its copies of this database file: a
+// later start knows by it the folders of its own data folder, and only those.
+QString scratchPrefix(const QString& path) {
+    const QByteArray digest =
+        QCryptographicHash::hash(QFile::encodeName(QFileInfo(path).absoluteFilePath()),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    return QStringLiteral("Lanekeep-") + QLatin1String(digest) + QLatin1Char('-');
+}
+constexpr int ScratchRandomLength = 6;
+
+// A folder of the test's own in the temporary folder, only readable by the user, removed with
+// the copies it holds when the test ends. A start killed meanwhile leaves it to the next start.
+class Scratch {
+public:
+    explicit Scratch(const QString& path) {
+        QByteArray name =
+            QFile::encodeName(temporaryFolder() + QLatin1Char('/') + scratchPrefix(path) +
+                              QString(ScratchRandomLength, QLatin1Char('X')));
+        if (!::mkdtemp(name.data()))
+            throw temporaryFolderFailure(systemReason(errno));
+        path_ = QFile::decodeName(name);
+    }
+    ~Scratch() { QDir(path_).removeRecursively(); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    QString filePath(const QString& name) const { return path_ + QLatin1Char('/') + name; }
+
+private:
+    QString path_;
+};
 
 // The system's reason why the engine could not go on with a copy (its own words when it has
 // none): the engine gives a write that found the disk full no system reason.
@@ -123,7 +172,7 @@ AppError temporaryFolderFailure(sqlite3* db, const AppError& engine) {
     // A folder without a free entry for a new file refuses it with "no space" first; the
     // engine then retries without creating it and keeps only that retry's "no such file".
     struct statvfs folder {};
-    const bool noRoom = ::statvfs(QFile::encodeName(QDir::tempPath()).constData(), &folder) == 0 &&
+    const bool noRoom = ::statvfs(QFile::encodeName(temporaryFolder()).constData(), &folder) == 0 &&
                         (folder.f_bavail == 0 || folder.f_favail == 0);
     if (sqlite3_errcode(db) == SQLITE_FULL || noRoom)
         return temporaryFolderFailure(QString::fromLocal8Bit(std::strerror(ENOSPC)));
@@ -131,6 +180,40 @@ AppError temporaryFolderFailure(sqlite3* db, const AppError& engine) {
     return temporaryFolderFailure(system != 0 ? QString::fromLocal8Bit(std::strerror(system))
                                               : engine.description());
 }
+
+// A file opened for reading, never blocking, and refused when the descriptor is no regular file;
+// nothing is held for an empty path.
+class HeldFile {
+public:
+    explicit HeldFile(const QString& path)
+        : fd_(path.isEmpty() ? -1 : RegularFile::openForReading(path)) {}
+    ~HeldFile() { release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    // Throws when `path` no longer leads to the file held: another was put in its place. The
+    // file is let go either way.
+    void releaseAt(const QString& path) {
+        if (fd_ < 0)
+            return;
+        struct stat held {};
+        struct stat named {};
+        const bool same = ::fstat(fd_, &held) == 0 &&
+                          ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+                          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+        release();
+        if (!same)
+            throw AppError::pathFileAccess(
+                path, QStringLiteral("Another file was put in its place while it was tested"));
+    }
+
+private:
+    void release() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_;
+};
 
 // Tests a file on a connection that cannot change it: it never writes the log back into the
 // file nor removes it when it closes, and holds the file alone so that no shared-memory file is
@@ -141,9 +224,15 @@ bool testConnection(const QString& path, bool makeWhole, bool copy) {
     sqlite3* db = nullptr;
     bool tables = false;
     try {
+        // The user's file is held on a descriptor tested to be a regular file before the engine
+        // opens its path, and the engine's file must be that one. It is let go before the
+        // engine takes its first lock: closing any descriptor of a file drops the process's
+        // locks on it.
+        HeldFile held(copy ? QString() : path);
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             throw failure(db);
+        held.releaseAt(path);
         sqlite3_extended_result_codes(db, 1);
         if (sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
             throw failure(db);
@@ -201,8 +290,10 @@ void requireAccess(const QString& file) {
 }
 
 void copyForTest(const QString& from, const QString& to) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
+    // Opened so that what is no regular file is refused before a byte is read.
+    QFile in;
+    if (!in.open(RegularFile::openForReading(from), QIODevice::ReadOnly,
+                 QFileDevice::AutoCloseHandle))
         throw AppError::pathFileAccess(from, in.errorString());
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -222,18 +313,55 @@ void copyForTest(const QString& from, const QString& to) {
     }
 }
 
+// The first bytes of a log or journal, up to `size`; empty when there is none or it is empty.
+QByteArray headerOf(const QString& path, int size) {
+    if (QFileInfo(path).size() == 0)
+        return QByteArray();
+    QFile file;
+    if (!file.open(RegularFile::openForReading(path), QIODevice::ReadOnly,
+                   QFileDevice::AutoCloseHandle))
+        throw AppError::pathFileAccess(path, file.errorString());
+    return file.read(size);
+}
+
+quint32 word(const QByteArray& bytes, int at) {
+    return qFromBigEndian<quint32>(bytes.constData() + at);
+}
+
 // The page size a log's header gives, or 0 when it is no log.
-int logPageSize(const QString& log) {
-    QFile file(log);
-    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(12) : QByteArray();
+int logPageSize(const QByteArray& header) {
     if (header.size() < 12)
         return 0;
-    const quint32 magic = qFromBigEndian<quint32>(header.constData());
-    const quint32 size = qFromBigEndian<quint32>(header.constData() + 8);
+    const quint32 magic = word(header, 0);
+    const quint32 size = word(header, 8);
     if ((magic & ~1u) != 0x377f0682u || size < 512 || size > 65536 || (size & (size - 1)) != 0)
         return 0;
     return int(size);
 }
+
+// A log's header as the engine writes it: its magic number, version and page size, and the
+// checksum over them, which the engine tests before it reads a single change from the log.
+bool soundLogHeader(const QByteArray& header) {
+    if (header.size() < 32 || logPageSize(header) == 0 || word(header, 4) != 3007000)
+        return false;
+    // The magic number's last bit says in which byte order the checksum reads the words.
+    const bool bigEndian = (word(header, 0) & 1) != 0;
+    quint32 s1 = 0;
+    quint32 s2 = 0;
+    for (int at = 0; at < 24; at += 8) {
+        const char* data = header.constData() + at;
+        const quint32 x0 =
+            bigEndian ? qFromBigEndian<quint32>(data) : qFromLittleEndian<quint32>(data);
+        const quint32 x1 =
+            bigEndian ? qFromBigEndian<quint32>(data + 4) : qFromLittleEndian<quint32>(data + 4);
+        s1 += x0 + s2;
+        s2 += x1 + s1;
+    }
+    return s1 == word(header, 24) && s2 == word(header, 28);
+}
+
+// The first bytes of every rollback journal the engine writes.
+const QByteArray JournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 
 // A database without tables, as the engine writes one, of the given page size (the engine's
 // own when 0).
@@ -261,13 +389,11 @@ void writeEmptyDatabase(const QString& path, int pageSize) {
 // as an empty database, so that the engine reads what the log or journal holds over it: nothing,
 // when no change in it was ever committed, and then the file is a new database, as it looks.
 // When the database they hold passes, the file is given it whole.
-void testCopy(const QString& file, bool empty) {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw temporaryFolderFailure(scratch.errorString());
+void testCopy(const QString& path, const QString& file, bool empty) {
+    const Scratch scratch(path);
     const QString copy = scratch.filePath(QStringLiteral("tested.sqlite"));
     if (empty)
-        writeEmptyDatabase(copy, logPageSize(file + QStringLiteral("-wal")));
+        writeEmptyDatabase(copy, logPageSize(headerOf(file + QStringLiteral("-wal"), 12)));
     else
         copyForTest(file, copy);
     for (const char* suffix : {"-journal", "-wal"})
@@ -278,16 +404,186 @@ void testCopy(const QString& file, bool empty) {
         copyFileReplacing(copy, file);
 }
 
+// Where a path leads, followed link by link as the engine follows it: the file at the end, which
+// may not exist, in its folder as the system names it; or the system's error when the links
+// cannot be followed (a loop).
+struct Resolved {
+    QString file;
+    bool link = false;  // the path itself is a link
+    int error = 0;
+};
+
+Resolved resolve(const QString& path) {
+    Resolved r;
+    QString at = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QByteArray name = QFile::encodeName(at);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            const QFileInfo info(at);
+            const QString folder = QFileInfo(info.path()).canonicalFilePath();
+            r.file = folder.isEmpty() ? at : folder + QLatin1Char('/') + info.fileName();
+            return r;
+        }
+        r.link = true;
+        QByteArray to(4096, '\0');
+        const ssize_t n = ::readlink(name.constData(), to.data(), size_t(to.size()));
+        if (n < 0) {
+            r.error = errno;
+            r.file = at;
+            return r;
+        }
+        const QString next = QFile::decodeName(to.left(n));
+        at = QDir::cleanPath(
+            QDir::isAbsolutePath(next) ? next : QFileInfo(at).path() + QLatin1Char('/') + next);
+    }
+    r.error = ELOOP;
+    r.file = path;
+    return r;
+}
+
+bool folderExists(const QString& file) {
+    return QFileInfo(QFileInfo(file).path()).isDir();
+}
+
+// What the engine would open as the database, or beside it as its log or journal, when it is no
+// regular file, is refused before anything opens it: a FIFO blocks whoever opens it, a device
+// never ends or is the system's, a folder holds no records, and the engine opens no link in
+// place of its log. A link that cannot be followed, or leads into a missing folder, is named
+// with why; a link to a file not yet there leads to a new database made there.
+void requireFiles(const QString& path, const Resolved& r) {
+    if (r.error != 0)
+        throw AppError::pathFileAccess(path, systemReason(r.error));
+    struct stat st {};
+    if (::lstat(QFile::encodeName(r.file).constData(), &st) == 0)
+        RegularFile::require(r.file);
+    else if (r.link && !folderExists(r.file))
+        throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"),
+                                  QFileInfo(r.file).path());
+    const struct {
+        const char* suffix;
+        const char* what;
+    } beside[] = {{"-wal", "log"}, {"-journal", "rollback journal"}};
+    for (const auto& b : beside) {
+        const QString name = r.file + QLatin1String(b.suffix);
+        if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
+            continue;
+        const QString kind =
+            S_ISLNK(st.st_mode) ? QStringLiteral("a link") : RegularFile::whatItIs(name);
+        if (!kind.isEmpty())
+            throw AppError::fileError(
+                ErrNum::PathFileAccess,
+                QStringLiteral("The %1 beside the database file cannot be used").arg(b.what), name,
+                QStringLiteral("It is %1, not a regular file").arg(kind));
+    }
+}
+
+// The log or journal beside the file that holds something the engine cannot read as its own,
+// and would therefore throw away unread when the file is opened: a log whose header is not
+// sound (random bytes, or a header zeroed with the changes behind it), a journal that does not
+// begin as the engine's journals do. The engine writes a journal's header first without its
+// magic number, and zeroes it at the end of a transaction: such a journal holds nothing to undo,
+// by the engine's own rule. Empty when there is none such.
+QString unreadableBeside(const QString& file) {
+    const QString log = file + QStringLiteral("-wal");
+    const QByteArray logHeader = headerOf(log, 32);
+    if (!logHeader.isEmpty() && !soundLogHeader(logHeader))
+        return log;
+    const QString journal = file + QStringLiteral("-journal");
+    const QByteArray journalHeader = headerOf(journal, JournalMagic.size());
+    if (!journalHeader.isEmpty() && journalHeader != JournalMagic &&
+        journalHeader != QByteArray(journalHeader.size(), '\0'))
+        return journal;
+    return QString();
+}
+
+// The refusal of a file beside a log or journal it cannot read: both stay as they are.
+AppError unreadableLogFailure(const QString& file, const QString& beside) {
+    const bool journal = beside.endsWith(QLatin1String("-journal"));
+    const QString what = journal
+                             ? QStringLiteral(
+                                   "the rollback journal beside it holds no header that the "
+                                   "engine reads as a journal's, so the change it may undo "
+                                   "cannot be read")
+                             : QStringLiteral(
+                                   "the log beside it holds no header that the engine reads as a "
+                                   "log's, so the changes it may hold cannot be read");
+    QString text =
+        QFileInfo(file).size() == 0 ? QStringLiteral("The file is empty, and ") + what : what;
+    text[0] = text[0].toUpper();
+    return AppError(ErrNum::DamagedDatabase,
+                    text + QStringLiteral(": opening the file would throw the %1 away.")
+                               .arg(journal ? QStringLiteral("journal") : QStringLiteral("log")));
+}
+
 }  // namespace
 
 namespace Database::FileTest {
 
 QString target(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isSymLink())
+    const Resolved r = resolve(path);
+    if (r.error != 0 || (!r.link && r.file == QFileInfo(path).absoluteFilePath()))
         return path;
-    const QString resolved = info.canonicalFilePath();
-    return resolved.isEmpty() ? path : resolved;
+    return r.file;
+}
+
+QString linkLine(const QString& path) {
+    const Resolved r = resolve(path);
+    if (r.error == ELOOP)
+        return QStringLiteral("It is a link that leads round in a loop, never to a file.");
+    if (r.error != 0)
+        return QStringLiteral("It is a link that cannot be followed: %1.")
+            .arg(systemReason(r.error));
+    if (!r.link)
+        return r.file == QFileInfo(path).absoluteFilePath()
+                   ? QString()
+                   : QStringLiteral(
+                         "It lies in a folder reached through a link: it is the "
+                         "file\n%1")
+                         .arg(r.file);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(r.file).constData(), &st) != 0)
+        return QStringLiteral("It is a link to the file\n%1\nwhich does not exist, %2.")
+            .arg(r.file, folderExists(r.file) ? QStringLiteral("in a folder that does")
+                                              : QStringLiteral("in a folder that does not "
+                                                               "exist either"));
+    const QString what = RegularFile::whatItIs(r.file);
+    if (what.isEmpty())
+        return QStringLiteral("It is a link to the file\n%1").arg(r.file);
+    return QStringLiteral("It is a link to %1, not to a file:\n%2").arg(what, r.file);
+}
+
+QString unreadableLog(const QString& path) {
+    try {
+        return unreadableBeside(target(path));
+    } catch (const AppError&) {
+        return QString();
+    }
+}
+
+void removeLeftoverCopies(const QString& path) {
+    const QString prefix = scratchPrefix(path);
+    const QDir folder(temporaryFolder());
+    const QStringList names =
+        folder.entryList({prefix + QLatin1Char('*')},
+                         QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (name.size() != prefix.size() + ScratchRandomLength)
+            continue;
+        // Only a folder of the user's own: another user's of that name is none of the program's.
+        const QString scratch = folder.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(scratch).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            QDir(scratch).removeRecursively();
+    }
+}
+
+void removeStagedCopies(const QString& path) {
+    const QFileInfo file(target(path));
+    const QString name = file.fileName();
+    FileReplacement::removeStaged(file.path(),
+                                  [&name](const QString& staged) { return staged == name; });
 }
 
 void requireSound(sqlite3* db) {
@@ -310,6 +606,7 @@ void requireSound(sqlite3* db) {
 
 void beforeUse(const QString& path) {
     // The engine follows a link to its file: so does the test, with all it reads beside it.
+    requireFiles(path, resolve(path));
     const QString file = target(path);
     const QString log = file + QStringLiteral("-wal");
     const QString journal = file + QStringLiteral("-journal");
@@ -318,8 +615,10 @@ void beforeUse(const QString& path) {
     if (empty && QFileInfo(log).size() == 0 && QFileInfo(journal).size() == 0)
         return;
     requireAccess(file);
+    if (const QString beside = unreadableBeside(file); !beside.isEmpty())
+        throw unreadableLogFailure(file, beside);
     if (empty || QFileInfo::exists(journal)) {
-        testCopy(file, empty);
+        testCopy(path, file, empty);
         return;
     }
     // A log this test had to make for reading is removed again when the file is refused.

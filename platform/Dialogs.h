@@ -56,6 +56,9 @@ public:
     virtual bool startEditor(const QString& path) = 0;
     // Ends the program at once; no screen's closing step runs. Test doubles record it and return.
     virtual void endProgram() = 0;
+    // The same for a program that cannot go on (a database it cannot use, a connection it lost):
+    // it ends with a status that says so, so that whoever started it can tell.
+    virtual void endProgramFailed() { endProgram(); }
 };
 
 DialogService& dialogs();

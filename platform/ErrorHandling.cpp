@@ -121,5 +121,5 @@ void ErrorScope::handle(const AppError& error) {
     else
         ErrorBox::showCommon(error, moduleLine_);
     if (variant_ == Variant::End)
-        dialogs().endProgram();
+        dialogs().endProgramFailed();
 }

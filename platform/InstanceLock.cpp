@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/RegularFile.h"
+
 namespace {
 
 // The file name of the program a process runs; empty when the system does not tell (another
@@ -88,15 +90,22 @@ bool InstanceLock::acquire() {
     };
     // Opened, never created exclusively nor removed: every copy opens the same file, and the
     // system's lock on it lets exactly one of them through. A file removed by hand between the
-    // open and the lock is opened anew.
+    // open and the lock is opened anew. Never waiting for a FIFO or a device that stands in the
+    // lock's place, which is no lock file and is never written.
+    constexpr int Flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | Flags, 0666);
         // Another user's lock file still takes the system's lock, read-only; it names nobody.
         const bool readOnly = fd < 0 && errno == EACCES;
         if (readOnly)
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(name.constData(), O_RDONLY | Flags);
         if (fd < 0) {
             failure_ = reason(errno);
+            return true;
+        }
+        if (const QString what = RegularFile::whatItIs(fd); !what.isEmpty()) {
+            ::close(fd);
+            failure_ = QStringLiteral("The lock file is %1, not a regular file.").arg(what);
             return true;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -141,9 +150,17 @@ bool InstanceLock::acquire() {
 }
 
 std::optional<FileHolder> findFileHolder(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Never blocks on a FIFO; what is no regular file is nobody's database, and is refused by
+    // the test of the file.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     // Any lock on any byte stands in the way of a writer: the question a writer would ask.
     struct flock probe {};
     probe.l_type = F_WRLCK;

@@ -149,3 +149,8 @@ void QtDialogs::endProgram() {
     Database::close();
     std::exit(0);
 }
+
+void QtDialogs::endProgramFailed() {
+    Database::close();
+    std::exit(1);
+}

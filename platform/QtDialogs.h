@@ -13,6 +13,7 @@ public:
     void showHelp(int topic) override;
     bool startEditor(const QString& path) override;
     void endProgram() override;
+    void endProgramFailed() override;
 };
 
 // Turns a filter as the screens give it ("Text (*.txt) | *.txt") into Qt's form.

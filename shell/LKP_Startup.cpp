@@ -5,6 +5,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
+#include "platform/DatabaseFileTest.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
 #include "platform/InstanceLock.h"
@@ -100,18 +101,30 @@ bool Main(InstanceLock& instance) {
     if (!Database::isOpen()) {
         if (const auto holder = findFileHolder(Database::path())) {
             sayDatabaseHeld(*holder);
+            // Another copy of Lanekeep runs on; another program keeps this one from running.
+            if (!holder->sameProgram)
+                dialogs().endProgramFailed();
             return false;
         }
     }
     lkp.TodayDate = QDate::currentDate();
+    // What a start killed before it could tidy up left is removed only while this copy alone
+    // can be testing the file: its copies in the temporary folder now, the staged copy of the
+    // whole file beside it once the file has passed and is whole without it.
+    const bool alone = instance.failure().isEmpty();
+    if (alone)
+        Database::FileTest::removeLeftoverCopies(Database::path());
     // The database file is tested before any screen can touch it, and before the configuration
     // file beside it: a file that is damaged, not Lanekeep's, or cannot be opened or written
     // ends the program with one box, unchanged.
     const Database::FileState file = DB_TestFile(FileTestAt::StartUp);
     if (file != Database::FileState::Sound && file != Database::FileState::ReadOnly) {
         Database::close();
+        dialogs().endProgramFailed();
         return false;
     }
+    if (alone)
+        Database::FileTest::removeStagedCopies(Database::path());
     // A lock that cannot be taken must not keep the user out: said once, and start-up goes on.
     if (!instance.failure().isEmpty())
         msgBox(QStringLiteral("Lanekeep could not take its lock file:\n%1\n%2\n"
@@ -137,7 +150,7 @@ bool Main(InstanceLock& instance) {
                               "and nothing more can be stored. Lanekeep ends.")
                    .arg(path, e.description()),
                MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Database File"));
-        dialogs().endProgram();
+        dialogs().endProgramFailed();
     });
     Screens::setFrameCloseHandler([](Screen*) {
         int exitAnswer = 0;

@@ -267,10 +267,10 @@ void showFileFault(FileTestAt when, const Database::FileCheck& file) {
     fault[0] = fault[0].toUpper();
     const bool damaged = file.state == Database::FileState::Damaged;
     QString text = fault + QStringLiteral(":\n") + Database::path() + QLatin1Char('\n');
-    // A link stands for the file it leads to, beside which the engine keeps the log and journal.
+    // A link stands for what it leads to, beside which the engine keeps the log and journal.
     const QString target = Database::FileTest::target(Database::path());
-    if (target != Database::path())
-        text += QStringLiteral("It is a link to the file\n%1\n").arg(target);
+    if (const QString link = Database::FileTest::linkLine(Database::path()); !link.isEmpty())
+        text += link + QLatin1Char('\n');
     // The engine's words seldom say which permission or folder is at fault.
     const bool readable = damaged || file.state == Database::FileState::Foreign;
     const QString access = readable ? QString() : DataFolder::accessProblem(target);
@@ -301,7 +301,14 @@ void showFileFault(FileTestAt when, const Database::FileCheck& file) {
                     "copy, move or remove the two only together.")
                     .arg(beside, what);
     };
-    if (damaged && QFileInfo::exists(log))
+    // What the engine cannot read of a log or journal cannot be told either.
+    const QString unreadable =
+        damaged ? Database::FileTest::unreadableLog(Database::path()) : QString();
+    if (unreadable == log)
+        keepBoth(log, QStringLiteral("may hold its last changes"));
+    else if (unreadable == journal)
+        keepBoth(journal, QStringLiteral("may undo a change that was cut short"));
+    else if (damaged && QFileInfo::exists(log))
         keepBoth(log, QStringLiteral("holds its last changes"));
     else if (damaged && QFileInfo::exists(journal))
         keepBoth(journal, QStringLiteral("undoes a change that was cut short"));

@@ -46,6 +46,10 @@ public:
         say(QStringLiteral("ended"));
         std::exit(0);
     }
+    void endProgramFailed() override {
+        say(QStringLiteral("ended"));
+        std::exit(1);
+    }
 };
 
 }  // namespace

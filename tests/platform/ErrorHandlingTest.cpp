@@ -94,6 +94,7 @@ TEST_F(ErrorHandlingTest, EndShowsTheBoxThenEndsTheProgram) {
     ErrorScope err("LKP Globals, Check_Null.", ErrorScope::Variant::End);
     err([&] { fail(ErrNum::InvalidUseOfNull); });
     EXPECT_TRUE(dialogs_->programEnded());
+    EXPECT_TRUE(dialogs_->programFailed());
     EXPECT_FALSE(err([&] { steps << "after"; }));
     EXPECT_TRUE(steps.isEmpty());
 }

@@ -62,10 +62,16 @@ protected:
                     "the file.",
                 "ended"};
     }
+    // Start-up in a process of its own; one that refuses the file ends with a failure status.
     static QStringList startUp(const QString& folder, bool asNobody = false) {
         StartupChild child;
         child.start(folder, asNobody);
-        return child.lines();
+        const QStringList lines = child.lines();
+        if (lines.value(lines.size() - 1) == "ended" &&
+            !lines.value(0).startsWith("box\tAlready Running\t")) {
+            EXPECT_EQ(child.exitStatus(), 1) << qPrintable(lines.join('\n'));
+        }
+        return lines;
     }
     // Runs a script in the stock sqlite3 shell on a file. With `crash`, the script is one
     // transaction whose changes spill into the file, and the shell is killed before it ends it:

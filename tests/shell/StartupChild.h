@@ -36,6 +36,8 @@ public:
         if (!temporaryFolder_.isEmpty())
             env.insert(QStringLiteral("TMPDIR"), temporaryFolder_);
         process_.setProcessEnvironment(env);
+        if (!workingFolder_.isEmpty())
+            process_.setWorkingDirectory(workingFolder_);
         QStringList arguments{dataFolder};
         if (startAt > 0)
             arguments << QString::number(startAt);
@@ -44,6 +46,8 @@ public:
     }
     // The temporary folder of a child started after this, in place of the system's.
     void setTemporaryFolder(const QString& folder) { temporaryFolder_ = folder; }
+    // The folder a child started after this is started in.
+    void setWorkingFolder(const QString& folder) { workingFolder_ = folder; }
     // The boxes it showed, one line each ("box", title, text with "|" for line breaks), up
     // to and with "ended" or "running" and the number of events it reads.
     QStringList lines() {
@@ -63,6 +67,11 @@ public:
         return lines_;
     }
     qint64 pid() const { return process_.processId(); }
+    // How it ended once stopped: its exit status, or -1 when it was killed or still runs.
+    int exitStatus() {
+        stop();
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
     void stop() {
         if (process_.state() == QProcess::NotRunning)
             return;
@@ -76,4 +85,5 @@ private:
     QProcess process_;
     QStringList lines_;
     QString temporaryFolder_;
+    QString workingFolder_;
 };

@@ -3,6 +3,8 @@
 // user cannot read, and a temporary folder too small for the copy the file is tested on. A
 // refused file is named in one box and left byte for byte with everything beside it; a log is
 // never dropped.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "RefusedDatabaseFixture.h"
@@ -204,6 +206,245 @@ TEST_F(StartupFileEdgesTest, FirstStartKilledAtAnyWriteOrSyncLeavesANewDatabase)
         }
     }
     EXPECT_GT(kills, 20);
+}
+
+// A log or journal that the engine cannot read as its own would be dropped unread when the file
+// is opened: an empty file beside a log of random bytes, beside the log of 50 events whose header
+// was zeroed, beside a log cut inside its header, beside a journal of random bytes; and a whole
+// file beside a log of random bytes. One box names the file and the log, the program ends with a
+// failure status, and both stay byte for byte.
+TEST_F(StartupFileEdgesTest, LogTheEngineCannotReadIsRefusedWithTheFileAndBothKept) {
+    enum Shape { RandomLog, ZeroedLogHeader, LogCutInItsHeader, RandomJournal, WholeFile };
+    for (const Shape shape :
+         {RandomLog, ZeroedLogHeader, LogCutInItsHeader, RandomJournal, WholeFile}) {
+        SCOPED_TRACE(int(shape));
+        startAfresh();
+        makeFileLeftByAKill([] { addEventsWithGames(50); });
+        ASSERT_FALSE(HasFatalFailure());
+        const QString log = db() + "-wal";
+        const QString journal = db() + "-journal";
+        if (shape == RandomLog || shape == WholeFile) {
+            writeBytes(log, randomBytes(20000));
+        } else if (shape == ZeroedLogHeader) {
+            overwriteBytes(log, 0, QByteArray(32, '\0'));
+        } else if (shape == LogCutInItsHeader) {
+            writeBytes(log, fileBytes(log).left(20));
+        } else {
+            ASSERT_TRUE(QFile::remove(log));
+            writeBytes(journal, randomBytes(20000));
+        }
+        if (shape != WholeFile)
+            writeBytes(db(), QByteArray());
+        const QStringList before = filesBeside();
+
+        const QStringList lines = startUp(DataFolder::path());
+
+        const bool isJournal = shape == RandomJournal;
+        const QString what = isJournal ? "the rollback journal beside it holds no header that "
+                                         "the engine reads as a journal's, so the change it may "
+                                         "undo cannot be read: opening the file would throw the "
+                                         "journal away."
+                                       : "the log beside it holds no header that the engine "
+                                         "reads as a log's, so the changes it may hold cannot be "
+                                         "read: opening the file would throw the log away.";
+        EXPECT_EQ(lines,
+                  (QStringList{"box\tDatabase Damaged\tThe database file is damaged, or it is "
+                               "not a Lanekeep database:|" +
+                                   db() + "|" +
+                                   (shape == WholeFile ? "T" + what.mid(1)
+                                                       : "The file is empty, and " + what) +
+                                   "|Lanekeep ends without changing anything in the file.|Keep "
+                                   "a copy of the file as it is now before anything else is done "
+                                   "with it, together with the file beside it,|" +
+                                   (isJournal ? journal : log) + "|which " +
+                                   (isJournal ? "may undo a change that was cut short"
+                                              : "may hold its last changes") +
+                                   " and belongs to it: copy, move or remove the two only "
+                                   "together.",
+                               "ended"}));
+        EXPECT_EQ(filesBeside(), before);
+    }
+}
+
+// What the program would open as its database, or beside it as its log or journal, is no
+// regular file: a FIFO (which blocked start-up for good), a folder, a device of the test's own,
+// a link to a folder or a FIFO, a link into a folder that does not exist, a loop of links, and a
+// log or journal that is a folder, a link, a FIFO or a device. One box names the file and what
+// it is, the program ends with a failure status, and everything stays what it was.
+TEST_F(StartupFileEdgesTest, PathThatIsNoRegularFileIsNamedWithWhatItIs) {
+    const QString elsewhere = dataFile(QStringLiteral("Elsewhere"));
+    const QString folder = elsewhere + "/folder";
+    const QString fifo = elsewhere + "/fifo";
+    const QString missing = elsewhere + "/Missing/bowling.sqlite";
+    const QString log = db() + "-wal";
+    const QString journal = db() + "-journal";
+    auto accessError = [](const QString& path, const QString& what) {
+        return "Path/File access error: " + path + " (It is " + what + ", not a regular file)";
+    };
+    auto besideError = [](const char* which, const QString& path, const QString& what) {
+        return QStringLiteral(
+                   "The %1 beside the database file cannot be used: %2 (It is %3, "
+                   "not a regular file)")
+            .arg(QLatin1String(which), path, what);
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> make;  // false when it cannot be made here
+        QString lines;               // what the box says between the file's name and the end
+    } cases[] = {
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(db()).constData(), 0644) == 0; },
+         accessError(db(), "a FIFO")},
+        {"folder", [&] { return QDir().mkdir(db()); }, accessError(db(), "a folder")},
+        {"device",
+         [&] {
+             return ::mknod(QFile::encodeName(db()).constData(), S_IFCHR | 0666, ::makedev(1, 3)) ==
+                    0;
+         },
+         accessError(db(), "a character device")},
+        {"link to a folder", [&] { return QFile::link(folder, db()); },
+         "It is a link to a folder, not to a file:|" + folder + "|" +
+             accessError(folder, "a folder")},
+        {"link to a FIFO", [&] { return QFile::link(fifo, db()); },
+         "It is a link to a FIFO, not to a file:|" + fifo + "|" + accessError(fifo, "a FIFO")},
+        {"link into a missing folder", [&] { return QFile::link(missing, db()); },
+         "It is a link to the file|" + missing +
+             "|which does not exist, in a folder that does not exist either.|The folder " +
+             elsewhere + "/Missing cannot be written: No such file or directory.|Path not found: " +
+             elsewhere + "/Missing"},
+        {"loop of links",
+         [&] { return QFile::link(db() + ".2", db()) && QFile::link(db(), db() + ".2"); },
+         "It is a link that leads round in a loop, never to a file.|" +
+             QStringLiteral("Path/File access error: %1 (Too many levels of symbolic links)")
+                 .arg(db())},
+        {"log that is a folder", [&] { return QDir().mkdir(log); },
+         besideError("log", log, "a folder")},
+        {"log that is a link", [&] { return QFile::link(elsewhere + "/log", log); },
+         besideError("log", log, "a link")},
+        {"log that is a FIFO",
+         [&] { return ::mkfifo(QFile::encodeName(log).constData(), 0644) == 0; },
+         besideError("log", log, "a FIFO")},
+        {"journal that is a device",
+         [&] {
+             return ::mknod(QFile::encodeName(journal).constData(), S_IFCHR | 0666,
+                            ::makedev(1, 3)) == 0;
+         },
+         besideError("rollback journal", journal, "a character device")},
+        {"journal that is a folder", [&] { return QDir().mkdir(journal); },
+         besideError("rollback journal", journal, "a folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        Database::close();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        writeBytes(elsewhere + "/log", fileBytes(db()));
+        // The file itself gives way to what is tested in its place; beside it, it stays sound.
+        if (!QByteArray(c.name).startsWith("log") && !QByteArray(c.name).startsWith("journal")) {
+            ASSERT_TRUE(QFile::remove(db()));
+        }
+        if (!c.make()) {
+            EXPECT_NE(::geteuid(), 0u) << "only the superuser may fail to make a device";
+            continue;
+        }
+        writeBytes(dataFile(QStringLiteral("lanekeep.lock")), QByteArray());
+        auto shapes = [&] {
+            QStringList out;
+            for (const QString& dir : {DataFolder::path(), elsewhere})
+                for (const QFileInfo& f : QDir(dir).entryInfoList(
+                         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+                    struct stat st {};
+                    ::lstat(QFile::encodeName(f.filePath()).constData(), &st);
+                    out << QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(f.filePath())
+                               .arg(st.st_mode)
+                               .arg(st.st_rdev)
+                               .arg(f.symLinkTarget(),
+                                    f.isFile()
+                                        ? QString::fromLatin1(fileBytes(f.filePath()).toBase64())
+                                        : QString());
+                }
+            return out;
+        };
+        const QStringList before = shapes();
+
+        const QStringList lines = startUp(DataFolder::path());
+
+        EXPECT_EQ(lines, (QStringList{"box\tDatabase File\tThe database file cannot be opened:|" +
+                                          db() + "|" + c.lines +
+                                          "|Lanekeep ends without changing anything in the file.",
+                                      "ended"}));
+        EXPECT_EQ(shapes(), before);
+        for (const char* suffix : {"", "-wal", "-journal", ".2"}) {
+            const QString path = db() + QLatin1String(suffix);
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+    }
+}
+
+// A data folder that is itself a link: the box says that the file lies in a folder reached
+// through one, and which file it is.
+TEST_F(StartupFileEdgesTest, DataFolderThatIsALinkIsSaidInTheBox) {
+    Database::close();
+    const QString real = dataFile(QStringLiteral("Real"));
+    const QString linked = dataFile(QStringLiteral("Linked"));
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, linked));
+    writeBytes(real + "/Lanekeep_DB.sqlite", randomBytes(30000));
+
+    const QStringList lines = startUp(linked);
+
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines[0].startsWith(
+        "box\tDatabase Damaged\tThe database file is damaged, or it is not a Lanekeep "
+        "database:|" +
+        linked + "/Lanekeep_DB.sqlite|It lies in a folder reached through a link: it is the file|" +
+        real + "/Lanekeep_DB.sqlite|"))
+        << qPrintable(lines[0]);
+}
+
+// The start-up test's copies go into the temporary folder that TMPDIR names, or nowhere: one
+// that does not exist, or is a file, is named with the system's reason, and nothing is copied
+// into the folder the program was started from (the root folder, as a desktop starts it) or
+// anywhere else; the file and its log stay byte for byte.
+TEST_F(StartupFileEdgesTest, TemporaryFolderThatIsMissingOrAFileIsNamedWithItsReason) {
+    const QString work = dataFile(QStringLiteral("Work"));
+    const QString named = dataFile(QStringLiteral("Temporary"));
+    for (const bool isFile : {false, true}) {
+        SCOPED_TRACE(isFile ? "a file" : "missing");
+        startAfresh();
+        makeFileLeftByAKill([] { addEventsWithGames(50); });
+        ASSERT_FALSE(HasFatalFailure());
+        writeBytes(db(), QByteArray());
+        QFile::remove(named);
+        if (isFile)
+            writeBytes(named, "not a folder");
+        ASSERT_TRUE(QDir().mkpath(work));
+        const QStringList before = filesBeside();
+
+        StartupChild child;
+        child.setTemporaryFolder(named);
+        child.setWorkingFolder(work);
+        child.start(DataFolder::path());
+        const QStringList lines = child.lines();
+
+        EXPECT_EQ(lines,
+                  (QStringList{cannotBeOpened() +
+                                   "The file is tested on a copy, so that what lies beside it is "
+                                   "not written into it, and the temporary folder " +
+                                   named + " cannot hold the copy: " +
+                                   (isFile ? "Not a directory" : "No such file or directory") +
+                                   ".|Lanekeep ends without changing anything in the file.",
+                               "ended"}));
+        EXPECT_EQ(child.exitStatus(), 1);
+        EXPECT_EQ(filesBeside(), before);
+        EXPECT_EQ(filesIn(work), QStringList());
+        EXPECT_EQ(QFileInfo(named).isFile(), isFile);
+        EXPECT_EQ(QFileInfo::exists(named), isFile);
+    }
 }
 
 // A data folder the user may read but not write, holding a database file he may write, with the

@@ -1,6 +1,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QCursor>
@@ -135,7 +136,7 @@ TEST_F(StartupTest, MissingDataFolderIsCreatedWithAFreshConfiguration) {
 
 // A transaction that cannot be ended is undone by closing the file; when the file cannot be
 // opened again after that, the user is told once that nothing more can be stored, and the
-// program ends.
+// program ends with a failure status.
 TEST_F(StartupTest, AFileThatCannotBeOpenedAgainAfterAStuckTransactionEndsTheProgram) {
     expectCheckQuestion(MsgAnswer::No);
     InstanceLock instance(lockPath());
@@ -160,6 +161,7 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedAgainAfterAStuckTransactionEndsThePro
         << qPrintable(box.text);
     EXPECT_EQ(box.icon, MsgIcon::Critical);
     EXPECT_TRUE(dialogs_->programEnded());
+    EXPECT_TRUE(dialogs_->programFailed());
     Database::setLostHandler({});
     ASSERT_TRUE(QDir().rmdir(path));
     ASSERT_TRUE(QFile::rename(path + ".kept", path));
@@ -177,6 +179,8 @@ TEST_F(StartupTest, ClosingAScreenByItsFrameAsksToExit) {
     dialogs_->expectBox(QStringLiteral("Confirm - Exit"), MsgAnswer::Yes);
     menu->close();
     EXPECT_TRUE(dialogs_->programEnded());
+    // The user's own end is no failure.
+    EXPECT_FALSE(dialogs_->programFailed());
 }
 
 TEST_F(StartupTest, SecondStartShowsOnlyAlreadyRunningAndTouchesNothing) {
@@ -198,6 +202,8 @@ TEST_F(StartupTest, SecondStartShowsOnlyAlreadyRunningAndTouchesNothing) {
     EXPECT_EQ(box.text, "Lanekeep is already running.");
     EXPECT_EQ(box.buttons, MsgButtons::OK);
     EXPECT_EQ(box.icon, MsgIcon::None);
+    // The copy that runs goes on: this one's end is no failure.
+    EXPECT_FALSE(dialogs_->programEnded());
     EXPECT_FALSE(Database::isOpen());
     EXPECT_EQ(fileBytes(db), before);
     EXPECT_EQ(QDir(DataFolder::path()).entryList(QDir::Files), filesBefore);
@@ -226,7 +232,7 @@ TEST_F(StartupTest, ConfigurationThatCannotBeWrittenIsNamedAndStartUpGoesOn) {
 }
 
 // A data folder that cannot be made: neither lock, nor configuration, nor database can be kept
-// there. One box names the database file and why, and the program ends.
+// there. One box names the database file and why, and the program ends with a failure status.
 TEST_F(StartupTest, DataFolderThatCannotBeMadeEndsWithOneBoxNamingTheFile) {
     const QString blocker = locks_.filePath(QStringLiteral("not-a-folder"));
     writeBytes(blocker, "x");
@@ -242,6 +248,7 @@ TEST_F(StartupTest, DataFolderThatCannotBeMadeEndsWithOneBoxNamingTheFile) {
     EXPECT_TRUE(box.text.contains("cannot be opened")) << qPrintable(box.text);
     EXPECT_TRUE(box.text.contains("Not a directory")) << qPrintable(box.text);
     EXPECT_TRUE(box.text.endsWith("Lanekeep ends without changing anything in the file."));
+    EXPECT_TRUE(dialogs_->programFailed());
     EXPECT_FALSE(Database::isOpen());
     EXPECT_TRUE(Screens::loaded().isEmpty());
 }
@@ -282,6 +289,7 @@ TEST_F(StartupTest, DamagedOrForeignDatabaseEndsTheProgramWithOneBoxAndUntouched
         EXPECT_EQ(box.icon, MsgIcon::Critical);
         EXPECT_TRUE(box.text.contains("Lanekeep ends without changing anything in the file."));
         EXPECT_TRUE(box.text.contains("Keep a copy of the file"));
+        EXPECT_TRUE(boxes.programFailed());
         EXPECT_TRUE(Screens::loaded().isEmpty());
         EXPECT_FALSE(Database::isOpen());
         EXPECT_EQ(fileBytes(db), before);
@@ -304,14 +312,31 @@ TEST_F(StartupTest, DatabaseThatCannotBeWrittenIsSaidOnceAndStartUpGoesOn) {
     expectMainMenuShown();
 }
 
-TEST_F(StartupTest, LockThatIsAFolderIsNamedAndStartUpGoesOn) {
-    ASSERT_TRUE(QDir().mkpath(lockPath()));
-    dialogs_->expectBox(QStringLiteral("Lock File"), MsgAnswer::OK, lockPath());
-    expectCheckQuestion(MsgAnswer::No);
-    InstanceLock instance(lockPath());
-    EXPECT_TRUE(Main(instance));
-    EXPECT_TRUE(dialogs_->messages()[0].text.contains("folder"));
-    expectMainMenuShown();
+// A folder or a FIFO where the lock file goes is named, never waited for nor written, and
+// start-up goes on.
+TEST_F(StartupTest, LockThatIsAFolderOrAFifoIsNamedAndStartUpGoesOn) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        Screens::unloadAll();
+        Database::close();
+        ScriptedDialogs boxes;
+        QDir(lockPath()).removeRecursively();
+        QFile::remove(lockPath());
+        if (fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath()).constData(), 0444), 0);
+        else
+            ASSERT_TRUE(QDir().mkpath(lockPath()));
+        boxes.expectBox(QStringLiteral("Lock File"), MsgAnswer::OK, lockPath());
+        boxes.expectBox(QStringLiteral("Database Check"), MsgAnswer::No);
+        InstanceLock instance(lockPath());
+        EXPECT_TRUE(Main(instance));
+        EXPECT_TRUE(boxes.messages()[0].text.contains(
+            fifo ? "The lock file is a FIFO, not a regular file."
+                 : "A folder stands where the lock file should be."))
+            << qPrintable(boxes.messages()[0].text);
+        expectMainMenuShown();
+        EXPECT_EQ(QFileInfo(lockPath()).isDir(), !fifo);
+    }
 }
 
 // A data folder the user may read but not write, as another user's folder is: the database
@@ -351,6 +376,7 @@ TEST_F(StartupTest, ReadOnlyDataFolderIsSaidOnceAndTheProgramEnds) {
             << qPrintable(box[2]);
         EXPECT_TRUE(box[2].endsWith("Lanekeep ends without changing anything in the file."));
         EXPECT_EQ(lines[1], "ended");
+        EXPECT_EQ(child.exitStatus(), 1);
         EXPECT_EQ(fileBytes(db), before);
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries), filesBefore);
 
@@ -387,6 +413,7 @@ TEST_F(StartupTest, SecondCopyFindingTheDatabaseHeldSaysSoAndEnds) {
                                .arg(db)
                                .arg(first.pid()),
                            "ended"}));
+    EXPECT_EQ(second.exitStatus(), 0);
 
     first.stop();
     StartupChild third;
@@ -414,6 +441,7 @@ TEST_F(StartupTest, DatabaseHeldByAnotherProgramIsNamedAndTheProgramEnds) {
         QStringLiteral("Another program, crash_writer (process %1), holds the database file:\n")
             .arg(writer.processId())))
         << qPrintable(dialogs_->messages()[0].text);
+    EXPECT_TRUE(dialogs_->programFailed());
     EXPECT_FALSE(Database::isOpen());
     EXPECT_TRUE(Screens::loaded().isEmpty());
     writer.kill();

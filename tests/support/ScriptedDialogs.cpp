@@ -96,6 +96,7 @@ void ScriptedDialogs::clear() {
     queue_.clear();
     shown_.clear();
     ended_ = false;
+    failed_ = false;
 }
 
 int ScriptedDialogs::messageBox(const MessageBoxRequest& request) {
@@ -160,4 +161,9 @@ void ScriptedDialogs::endProgram() {
     b.kind = QStringLiteral("end");
     shown_.push_back(b);
     ended_ = true;
+}
+
+void ScriptedDialogs::endProgramFailed() {
+    endProgram();
+    failed_ = true;
 }

@@ -38,6 +38,8 @@ public:
     std::vector<MessageBoxRequest> messages() const;
     QStringList titles() const;
     bool programEnded() const { return ended_; }
+    // Ended as a program that cannot go on, with a status that says it failed.
+    bool programFailed() const { return failed_; }
     QStringList editorPaths() const;
     std::vector<int> helpTopics() const;
     int pending() const { return int(queue_.size()); }
@@ -50,6 +52,7 @@ public:
     void showHelp(int topic) override;
     bool startEditor(const QString& path) override;
     void endProgram() override;
+    void endProgramFailed() override;
 
 private:
     struct Expectation {
@@ -64,5 +67,6 @@ private:
     std::deque<Expectation> queue_;
     std::vector<ShownBox> shown_;
     bool ended_ = false;
+    bool failed_ = false;
     DialogService* previous_ = nullptr;
 };
