@@ -314,7 +314,8 @@ TEST_F(frmHHSetupTest, FileThatCannotBeWrittenGivesTheErrorBoxKeepsTheOldFileAnd
         dialogs_->expectBox("Database Error", MsgAnswer::OK,
                             "Error Number: 75\nError: Path/File access error: " + configPath() +
                                 QLatin1String(c.refused) +
-                                " (Is a directory)\nModule: Handheld Setup, cmdSaveChg.");
+                                " (It is a folder, not a regular file)\nModule: Handheld "
+                                "Setup, cmdSaveChg.");
         f->cmdSaveChg->click();
         EXPECT_EQ(dialogs_->pending(), 0);
         EXPECT_EQ(lkp.HHSyncDir, in("Palm/JSmith"));
