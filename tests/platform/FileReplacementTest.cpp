@@ -184,12 +184,7 @@ TEST(FileReplacementTest, WhatIsNotARegularFileIsNeitherCopiedNorReplaced) {
             }
         }
     }
-    bool own = false;
-    NotRegular::device(scratch.path(), "null", 3, own);
-    if (own) {
-        EXPECT_TRUE(NotRegular::isDevice(folder.filePath("null"), 3));
-        EXPECT_TRUE(NotRegular::isDevice(folder.filePath("zero"), 5));
-    }
+    EXPECT_TRUE(NotRegular::devicesIntact(scratch.path()));
 }
 
 // For the rest of a scope the process is a member of one more group (the superuser's tests).

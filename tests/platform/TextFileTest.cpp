@@ -222,12 +222,7 @@ TEST_F(TextFileTest, WhatIsNotARegularFileIsRefusedBeforeAnythingIsReadOrWritten
             EXPECT_EQ(NotRegular::kindOf(path), before);
         }
     }
-    bool own = false;
-    NotRegular::device(scratch.path(), "null", 3, own);
-    if (own) {
-        EXPECT_TRUE(NotRegular::isDevice(scratch.filePath("null"), 3));
-        EXPECT_TRUE(NotRegular::isDevice(scratch.filePath("zero"), 5));
-    }
+    EXPECT_TRUE(NotRegular::devicesIntact(scratch.path()));
 }
 
 }  // namespace

@@ -58,13 +58,6 @@ inline QString device(const QString& folder, const char* name, unsigned minor, b
     return path;
 }
 
-// Whether a path is still the character device it was made as.
-inline bool isDevice(const QString& path, unsigned minor) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode) &&
-           st.st_rdev == ::makedev(1, minor);
-}
-
 // The kinds a test goes through: what each is made as at a path, and how a refusal names it.
 inline const QStringList Kinds = {QStringLiteral("FIFO"), QStringLiteral("folder"),
                                   QStringLiteral("socket"), QStringLiteral("link to null"),
@@ -86,6 +79,21 @@ inline QString make(const QString& kind, const QString& path, const QString& scr
         return QString();
     return QStringLiteral("a link to %1, a character device")
         .arg(QFileInfo(node).canonicalFilePath());
+}
+
+// Whether the device nodes made in `scratch` (or the links made in their place) are still what
+// they were made as, or not made at all.
+inline bool devicesIntact(const QString& scratch) {
+    const std::pair<const char*, unsigned> nodes[] = {{"null", 3}, {"zero", 5}};
+    for (const auto& [name, minor] : nodes) {
+        const QString path = QDir(scratch).filePath(QLatin1String(name));
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode))
+            continue;
+        if (!S_ISCHR(st.st_mode) || st.st_rdev != ::makedev(1, minor))
+            return false;
+    }
+    return true;
 }
 
 // What lstat says a path is: "FIFO", "folder", "socket", "device", "link", "file" or "none".
