@@ -92,8 +92,8 @@ TEST(FileReplacementTest, AFileTheUserMayNotWriteIsNotReplaced) {
     }
 }
 
-// Files named as an older version named its staged files, or as this one does, are the user's
-// when he made them: replacing the file beside them leaves them as they are.
+// Files named as older versions named their staged files are the user's when he made them:
+// replacing the file beside them leaves them as they are.
 TEST(FileReplacementTest, AUsersFilesBesideTheReplacedFileAreKept) {
     QTemporaryDir dir;
     const QDir folder(dir.path());
