@@ -2,8 +2,13 @@
 // that is a FIFO, a folder, a socket, or a link to a device (of the test's own where it may make
 // one) ends the run with one box that names it and what it is: nothing is stored, nothing hangs,
 // and every file stays as it was, a device linked to included.
+#include <sys/stat.h>
+#include <QDirIterator>
+
+#include "GroupMember.h"
 #include "NotRegularFiles.h"
 #include "SyncTestSupport.h"
+#include "Unprivileged.h"
 
 namespace {
 
@@ -118,6 +123,56 @@ TEST_F(SyncNotRegularTest, AWorkFileOrLogThatIsNotARegularFileIsRefusedBeforeAny
             if (HasFailure())
                 return;
         }
+    }
+}
+
+// An export file of another user that the group may write (0464), imported with deletion by a
+// member of the group: its rewrite could not be given to its owner and, as the member's own at
+// 0464, would leave him only reading it. The run is refused before anything is stored, naming
+// the file, its owner and who would lose what; every export file stays as it was, its owner's.
+TEST_F(SyncNotRegularTest, AnExportFileWhoseOwnerWouldLoseAccessIsNotReplacedAndNothingIsStored) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    const uid_t owner = 4243;
+    const gid_t group = 4242;
+    pocketPC();
+    // Everything else of the data folder open to the member; the database stays open.
+    QDirIterator all(dataDir_.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+    ASSERT_EQ(::chmod(QFile::encodeName(dataDir_.path()).constData(), 0777), 0);
+    while (all.hasNext()) {
+        const QFileInfo entry(all.next());
+        ::chmod(QFile::encodeName(entry.filePath()).constData(), entry.isDir() ? 0777 : 0666);
+    }
+    QList<QByteArray> before;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray path = QFile::encodeName(work(cdb(i)));
+        ASSERT_EQ(::chown(path.constData(), owner, group), 0);
+        ASSERT_EQ(::chmod(path.constData(), 0464), 0);
+        before << fileBytes(work(cdb(i)));
+    }
+    SyncPDARun::Outcome outcome;
+    AnswerAll answers;
+    {
+        GroupMember member(group);
+        Unprivileged user;
+        outcome = importAll();
+    }
+    EXPECT_EQ(outcome, SyncPDARun::Outcome::Failed);
+    ASSERT_FALSE(answers.texts.isEmpty());
+    EXPECT_EQ(answers.titles.last(), "Database Error");
+    EXPECT_EQ(answers.texts.last(),
+              "Error Number: 75\nError: Path/File access error: " + work(cdb(0)) +
+                  " (It belongs to the user 4243; a new file in its place would be nobody's, and "
+                  "the user nobody could no longer write it. It is left as it was)\nModule: Sync "
+                  "PDA, Sync_Cleanup.");
+    EXPECT_EQ(stored(), "0|0|0");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(fileBytes(work(cdb(i))), before[i]);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(work(cdb(i))).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_mode & 07777, 0464u);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "GroupMember.h"
 #include "NotRegularFiles.h"
 #include "Unprivileged.h"
 #include "platform/AppError.h"
@@ -187,21 +188,6 @@ TEST(FileReplacementTest, WhatIsNotARegularFileIsNeitherCopiedNorReplaced) {
     EXPECT_TRUE(NotRegular::devicesIntact(scratch.path()));
 }
 
-// For the rest of a scope the process is a member of one more group (the superuser's tests).
-class MemberOf {
-public:
-    explicit MemberOf(gid_t group) : groups_(size_t(::getgroups(0, nullptr))) {
-        EXPECT_GE(::getgroups(int(groups_.size()), groups_.data()), 0);
-        std::vector<gid_t> more = groups_;
-        more.push_back(group);
-        EXPECT_EQ(::setgroups(more.size(), more.data()), 0);
-    }
-    ~MemberOf() { EXPECT_EQ(::setgroups(groups_.size(), groups_.data()), 0); }
-
-private:
-    std::vector<gid_t> groups_;
-};
-
 // A file of another user that the group may write (0464), replaced by a member of the group:
 // the new file cannot be given to its owner, and as the member's own it would leave him (and
 // the owner) only reading it. It is refused, naming the file, its owner and who would lose what,
@@ -234,7 +220,7 @@ TEST(FileReplacementTest, AFileWhoseOwnerCannotBeKeptIsReplacedOnlyWhereNoAccess
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
         QString error;
         {
-            MemberOf groupMember(group);
+            GroupMember groupMember(group);
             Unprivileged member;
             try {
                 replaceFile(path, "rewrite\r\n");
