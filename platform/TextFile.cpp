@@ -92,7 +92,7 @@ int openForWriting(const QString& path, TextFile::Mode mode) {
         const int error = errno;
         // A FIFO that no one reads: what it is, not the system's "No such device or address".
         RegularFile::requireDescribed(path);
-        if (error == ENOENT && !QFileInfo(path).dir().exists())
+        if (!QFileInfo(path).dir().exists())
             throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"), path);
         throw AppError::pathFileAccess(path, QString::fromLocal8Bit(std::strerror(error)));
     }
@@ -125,6 +125,8 @@ void TextFile::open(const QString& path, Mode mode) {
     // Only a regular file is read or written: anything else is refused by its name before it is
     // opened, and again by what the descriptor opened proves to be.
     RegularFile::requireDescribed(path);
+    if (mode == Mode::Input && !QFileInfo::exists(path))
+        throw AppError::fileError(ErrNum::FileNotFound, QStringLiteral("File not found"), path);
     const int fd =
         mode == Mode::Input ? RegularFile::openForReading(path) : openForWriting(path, mode);
     QIODevice::OpenMode m = QIODevice::ReadOnly;

@@ -187,6 +187,12 @@ TEST_F(TextFileTest, FilesThatCannotBeWrittenNameThePathAndTheReason) {
               "53 File not found: " + dataFile("none.txt"));
     EXPECT_EQ(failure(dataFile("no/such/x.txt"), TextFile::Mode::Output),
               "76 Path not found: " + dataFile("no/such/x.txt"));
+    // A plain file where a folder of the path should be.
+    writeBytes(dataFile("plain"), "x");
+    EXPECT_EQ(failure(dataFile("plain/x.txt"), TextFile::Mode::Input),
+              "53 File not found: " + dataFile("plain/x.txt"));
+    EXPECT_EQ(failure(dataFile("plain/x.txt"), TextFile::Mode::Append),
+              "76 Path not found: " + dataFile("plain/x.txt"));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
