@@ -278,6 +278,8 @@ struct Descriptor {
 // FIFO cannot block and a device is never read.
 QString stageCopyTo(const QString& from, const QString& target, FileReplacement::Mode mode) {
     RegularFile::requireDescribed(from);
+    if (!QFileInfo::exists(from))
+        throw AppError::fileError(ErrNum::FileNotFound, QStringLiteral("File not found"), from);
     const Descriptor in{RegularFile::openForReading(from)};
     return writeStaged(target, mode, [&](QByteArray& block) {
         block.resize(1 << 20);
