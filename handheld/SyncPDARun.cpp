@@ -10,6 +10,7 @@
 #include "platform/ErrorHandling.h"
 #include "platform/FileReplacement.h"
 #include "platform/Regional.h"
+#include "platform/RegularFile.h"
 #include "shell/LKP_Globals.h"
 #include "shell/modDBUtils.h"
 
@@ -464,6 +465,20 @@ bool SyncPDARun::Prep_Files() {
     EventCDBPath = inFolder(work, EventCDB);
     GameCDBPath = inFolder(work, GameCDB);
     FrameCDBPath = inFolder(work, FrameCDB);
+
+    // Every file this step copies from or replaces is a regular file, or none yet, before any is
+    // copied: a FIFO, a device or a folder in the place of one ends the run with every file as
+    // it was, named with what it is.
+    QStringList files{EventCDBPath, GameCDBPath, FrameCDBPath};
+    if (lkp.HHType == Palm)
+        files << syncFile(EventCDB) << syncFile(GameCDB) << syncFile(FrameCDB);
+    for (const char* name : {"tblEvent.tmp", "tblGame.tmp", "tblFrame.tmp"})
+        files << inFolder(work, QLatin1String(name));
+    if (DeletePDAData)
+        for (const char* name : {"tblEvent.out", "tblGame.out", "tblFrame.out"})
+            files << inFolder(work, QLatin1String(name));
+    for (const QString& file : std::as_const(files))
+        RegularFile::requireDescribed(file);
 
     // Only a Palm's desktop synchronisation leaves the files in its own folder.
     if (lkp.HHType == Palm) {

@@ -8,10 +8,12 @@
 #include <QStorageInfo>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "handheld/SyncPDARun.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
+#include "platform/FileReplacement.h"
 #include "platform/TextFile.h"
 #include "shell/Forms.h"
 #include "shell/LKP_Globals.h"
@@ -381,10 +383,26 @@ void frmHHSetup::cmdSaveChg_Click() {
     }
     lkp.HHSyncDir = txtHHDir->text();
     ErrorScope err(QStringLiteral("Handheld Setup, cmdSaveChg."), ErrorScope::Variant::Leave);
+    // Written and in place, but not yet lasting: in effect, as shown, and said as such.
+    std::optional<FolderNotSynced> notSynced;
+    err.setHandler([&err, &notSynced](const AppError& e) {
+        if (const auto* n = dynamic_cast<const FolderNotSynced*>(&e))
+            notSynced = *n;
+        else
+            ErrorBox::showCommon(e, err.moduleLine());
+    });
     // Not written, so not in effect: every setting is again the one the file holds, and the
     // screen shows them, so that saving again stores what it shows.
-    if (!err([] { Write_Config(); })) {
+    if (!err([] { Write_Config(); }) && !notSynced) {
         showSettings();
+        return;
+    }
+    if (notSynced) {
+        msgBox(QStringLiteral("Handheld configuration changes saved in %1, but its folder %2 "
+                              "could not be synced (%3): a power cut may still bring back the "
+                              "settings saved before.\nSave again once the folder can be read.")
+                   .arg(notSynced->file(), notSynced->folder(), notSynced->reason()),
+               MsgButtons::OK, MsgIcon::Exclamation, ConfigTitle);
         return;
     }
     msgBox(QStringLiteral("Handheld configuration changes saved."), MsgButtons::OK,

@@ -1,17 +1,22 @@
 #include "platform/FileReplacement.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/AppError.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -43,8 +48,8 @@ bool writeAll(int fd, const char* data, qint64 size) {
     return true;
 }
 
-// What the new file takes from the file it replaces: a regular file's mode and owner, as a file
-// rewritten in place keeps them.
+// What the new file takes from the file it replaces: its mode and owner, as a file rewritten in
+// place keeps them. Only a regular file is ever replaced (anything else is refused before).
 struct Kept {
     bool exists = false;
     struct stat st {};
@@ -65,22 +70,44 @@ bool userMayWrite(const QString& target, const Kept& kept) {
         return true;
     if (::geteuid() == 0)
         return (kept.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-    return ::access(QFile::encodeName(target).constData(), W_OK) == 0;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0;
 }
 
 const char StagedSuffix[] = ".lkpart";
 constexpr int StagedRandomLength = 6;
+constexpr int StagedTagLength = 6;
+const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// What shows a staged name to be one this program gave, run by this user, to a file staged for
+// that target: six letters or digits drawn from a digest of the three. A file of the user's
+// that merely has the form of a staged name carries the right ones by a chance of one in 62^6.
+QString stagedTag(const QString& targetName, QStringView random) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("Lanekeep staged file\n"));
+    hash.addData(QByteArray::number(quint64(::geteuid())) + '\n');
+    hash.addData(targetName.toUtf8() + '\n');
+    hash.addData(random.toUtf8());
+    const QByteArray digest = hash.result();
+    quint64 n = 0;
+    for (int i = 0; i < 8; ++i)
+        n = (n << 8) | quint8(digest.at(i));
+    QString tag;
+    for (int i = 0; i < StagedTagLength; ++i, n /= 62)
+        tag += QLatin1Char(Letters[n % 62]);
+    return tag;
+}
 
 // A staged name of its own beside the target: the target's name, six random letters or digits
-// and ".lkpart". The file is created under it exclusively, so that no file of the user's that
-// happens to carry such a name is ever written over or removed.
+// and their tag, and ".lkpart". The file is created under it exclusively, so that no file of
+// the user's that happens to carry such a name is ever written over.
 int createStaged(const QString& target, QString& staged) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QString targetName = QFileInfo(target).fileName();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = target + QLatin1Char('.');
+        QString random;
         for (int i = 0; i < StagedRandomLength; ++i)
-            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
-        name += QLatin1String(StagedSuffix);
+            random += QLatin1Char(Letters[QRandomGenerator::global()->bounded(62)]);
+        const QString name = target + QLatin1Char('.') + random + stagedTag(targetName, random) +
+                             QLatin1String(StagedSuffix);
         const int fd = ::open(QFile::encodeName(name).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
@@ -90,6 +117,96 @@ int createStaged(const QString& target, QString& staged) {
     }
     errno = EEXIST;
     return -1;
+}
+
+// ---- Who may read and write a replaced file ---------------------------------------------------
+
+QString userName(uid_t uid) {
+    const passwd* user = ::getpwuid(uid);
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
+}
+
+QString groupName(gid_t gid) {
+    const group* g = ::getgrgid(gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+bool contains(const std::vector<gid_t>& groups, int count, gid_t gid) {
+    return std::find(groups.begin(), groups.begin() + qBound(0, count, int(groups.size())), gid) !=
+           groups.begin() + qBound(0, count, int(groups.size()));
+}
+
+bool inGroup(uid_t uid, gid_t gid) {
+    if (uid == ::geteuid()) {
+        if (::getegid() == gid)
+            return true;
+        std::vector<gid_t> groups(size_t(qMax(0, ::getgroups(0, nullptr))));
+        return contains(groups, ::getgroups(int(groups.size()), groups.data()), gid);
+    }
+    const passwd* user = ::getpwuid(uid);
+    if (!user)
+        return false;
+    if (user->pw_gid == gid)
+        return true;
+    const QByteArray name(user->pw_name);
+    const gid_t primary = user->pw_gid;
+    int count = 64;
+    std::vector<gid_t> groups(64);
+    if (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0) {
+        groups.resize(size_t(count));
+        if (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0)
+            return false;
+    }
+    return contains(groups, count, gid);
+}
+
+// The read and write permission a file's mode gives its owner (0), its group (1) or others (2).
+int rightsOfClass(const struct stat& st, int who) {
+    return int(st.st_mode >> (6 - 3 * who)) & (S_IROTH | S_IWOTH);
+}
+
+int rightsOf(const struct stat& st, uid_t uid) {
+    return rightsOfClass(st, uid == st.st_uid ? 0 : inGroup(uid, st.st_gid) ? 1 : 2);
+}
+
+QString rightsNamed(int rights) {
+    if (rights == (S_IROTH | S_IWOTH))
+        return QStringLiteral("read or write");
+    return rights == S_IROTH ? QStringLiteral("read") : QStringLiteral("write");
+}
+
+// Why the new file would cut the access that someone had to the file it replaces, or nothing
+// when it would not. Only the superuser may give a file away: for anyone else a file of another
+// owner becomes his own when it is replaced, and the rights that its owner, he himself and its
+// group's members had then come from other bits of the mode. Such a file is left as it was;
+// written in place instead, a crash could leave it neither old nor new.
+QString accessCut(const struct stat& old, const struct stat& now) {
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
+        return QString();
+    const uid_t user = ::geteuid();
+    struct Party {
+        QString who;
+        int before;
+        int after;
+    };
+    const Party parties[] = {
+        {QStringLiteral("the user %1").arg(userName(old.st_uid)), rightsOf(old, old.st_uid),
+         rightsOf(now, old.st_uid)},
+        {QStringLiteral("the user %1").arg(userName(user)), rightsOf(old, user),
+         rightsOf(now, user)},
+        {QStringLiteral("the members of the group %1").arg(groupName(old.st_gid)),
+         rightsOfClass(old, 1), rightsOfClass(now, now.st_gid == old.st_gid ? 1 : 2)},
+    };
+    for (const Party& p : parties) {
+        const int lost = p.before & ~p.after;
+        if (lost == 0)
+            continue;
+        return QStringLiteral(
+                   "It belongs to the user %1; a new file in its place would be %2's, and %3 "
+                   "could no longer %4 it. It is left as it was")
+            .arg(userName(old.st_uid), userName(now.st_uid), p.who, rightsNamed(lost));
+    }
+    return QString();
 }
 
 // Writes the staged file from a source of blocks, with the mode and owner of the file it will
@@ -119,6 +236,15 @@ QString writeStaged(const QString& target, FileReplacement::Mode mode, NextBlock
                 (void)::fchown(fd, uid_t(-1), kept.st.st_gid);
         if (::fchmod(fd, kept.st.st_mode & 07777) != 0)
             error = errno;
+        struct stat now {};
+        if (error == 0 && ::fstat(fd, &now) != 0)
+            error = errno;
+        const QString cut = error == 0 ? accessCut(kept.st, now) : QString();
+        if (!cut.isEmpty()) {
+            ::close(fd);
+            ::unlink(name.constData());
+            throw AppError::pathFileAccess(target, cut);
+        }
     }
     try {
         QByteArray block;
@@ -141,18 +267,30 @@ QString writeStaged(const QString& target, FileReplacement::Mode mode, NextBlock
     throw writeFailure(target, error);
 }
 
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() { ::close(fd); }
+};
+
+// A copy of `from` staged beside `target`. The source is read only when it is a regular file,
+// tested by its name before it is opened and again on the descriptor, which is opened so that a
+// FIFO cannot block and a device is never read.
 QString stageCopyTo(const QString& from, const QString& target, FileReplacement::Mode mode) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(from))
-            throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found: ") + from);
-        throw AppError::pathFileAccess(from, in.errorString());
-    }
+    RegularFile::requireDescribed(from);
+    if (!QFileInfo::exists(from))
+        throw AppError::fileError(ErrNum::FileNotFound, QStringLiteral("File not found"), from);
+    const Descriptor in{RegularFile::openForReading(from)};
     return writeStaged(target, mode, [&](QByteArray& block) {
-        block = in.read(1 << 20);
-        if (block.isEmpty() && in.error() != QFileDevice::NoError)
-            throw AppError::pathFileAccess(from, in.errorString());
-        return !block.isEmpty();
+        block.resize(1 << 20);
+        ssize_t n = 0;
+        do
+            n = ::read(in.fd, block.data(), size_t(block.size()));
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            throw AppError::pathFileAccess(from, systemReason(errno));
+        block.resize(n);
+        return n > 0;
     });
 }
 
@@ -173,6 +311,7 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::stageCopy(const QString& from, const QString& name, Mode mode) {
+    RegularFile::requireDescribed(name);
     const QString target = mode == Mode::Replace ? linkedFile(name) : name;
     if (!QFileInfo(target).dir().exists())
         throw AppError(ErrNum::PathNotFound, QStringLiteral("Path not found: ") + target);
@@ -180,6 +319,7 @@ void FileReplacement::stageCopy(const QString& from, const QString& name, Mode m
 }
 
 void FileReplacement::stageBytes(const QByteArray& bytes, const QString& name, Mode mode) {
+    RegularFile::requireDescribed(name);
     const QString target = mode == Mode::Replace ? linkedFile(name) : name;
     bool given = false;
     const QString staged = writeStaged(target, mode, [&](QByteArray& block) {
@@ -194,16 +334,41 @@ void FileReplacement::stageBytes(const QByteArray& bytes, const QString& name, M
 
 void FileReplacement::putInPlace() {
     while (!staged_.empty()) {
-        putInPlace(staged_.front());
+        try {
+            putInPlace(staged_.front());
+        } catch (const FolderNotSynced&) {
+            // In place all the same: no longer staged.
+            staged_.erase(staged_.begin());
+            throw;
+        }
         staged_.erase(staged_.begin());
     }
 }
+
+namespace {
+
+// Syncs a folder; the system's error when it cannot.
+int folderSyncError(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; their renames are as lasting as they can make them.
+    return rc != 0 && error != EINVAL && error != EROFS ? error : 0;
+}
+
+}  // namespace
 
 void FileReplacement::putInPlace(const Staged& file) {
     const QByteArray from = QFile::encodeName(file.staged);
     const QByteArray to = QFile::encodeName(file.target);
     int rc = 0;
     if (file.mode == Mode::Replace) {
+        // Nothing but a regular file is renamed over, whatever came in its place meanwhile.
+        RegularFile::requireDescribed(file.target);
         rc = ::rename(from.constData(), to.constData());
     } else {
         rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
@@ -217,7 +382,9 @@ void FileReplacement::putInPlace(const Staged& file) {
     }
     if (rc != 0)
         throw AppError::pathFileAccess(file.target, systemReason(errno));
-    syncFolder(QFileInfo(file.target).absolutePath());
+    const QString folder = QFileInfo(file.target).absolutePath();
+    if (const int error = folderSyncError(folder))
+        throw FolderNotSynced(file.target, folder, systemReason(error));
 }
 
 void FileReplacement::syncFolders() const {
@@ -233,15 +400,21 @@ void FileReplacement::syncFolders() const {
 
 bool FileReplacement::isStagedName(const QString& fileName, QString* targetName) {
     const qsizetype suffix = qsizetype(sizeof StagedSuffix) - 1;
-    const qsizetype length = fileName.size() - suffix - StagedRandomLength - 1;
+    const qsizetype marks = StagedRandomLength + StagedTagLength;
+    const qsizetype length = fileName.size() - suffix - marks - 1;
     if (length < 1 || !fileName.endsWith(QLatin1String(StagedSuffix)) ||
         fileName.at(length) != QLatin1Char('.'))
         return false;
-    for (qsizetype i = length + 1; i < length + 1 + StagedRandomLength; ++i)
+    for (qsizetype i = length + 1; i < length + 1 + marks; ++i)
         if (fileName.at(i).unicode() > 127 || !fileName.at(i).isLetterOrNumber())
             return false;
+    const QString target = fileName.left(length);
+    const QStringView random = QStringView(fileName).mid(length + 1, StagedRandomLength);
+    if (QStringView(fileName).mid(length + 1 + StagedRandomLength, StagedTagLength) !=
+        stagedTag(target, random))
+        return false;
     if (targetName)
-        *targetName = fileName.left(length);
+        *targetName = target;
     return true;
 }
 
@@ -249,23 +422,24 @@ void FileReplacement::removeStaged(const QString& folder,
                                    const std::function<bool(const QString&)>& ours) {
     for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
         QString target;
-        if (isStagedName(f.fileName(), &target) && ours(target))
+        if (f.isFile() && !f.isSymLink() && isStagedName(f.fileName(), &target) && ours(target))
             QFile::remove(f.filePath());
     }
 }
 
 void FileReplacement::syncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        throw AppError::pathFileAccess(folder, systemReason(errno));
-    const int rc = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    // Some file systems cannot sync a folder; their renames are as lasting as they can make them.
-    if (rc != 0 && error != EINVAL && error != EROFS)
+    if (const int error = folderSyncError(folder))
         throw AppError::pathFileAccess(folder, systemReason(error));
 }
+
+FolderNotSynced::FolderNotSynced(const QString& file, const QString& folder, const QString& reason)
+    : AppError(ErrNum::PathFileAccess,
+               QStringLiteral("The file %1 is written, but its folder %2 could not be synced "
+                              "(%3): a power cut may still undo it.")
+                   .arg(file, folder, reason)),
+      file_(file),
+      folder_(folder),
+      reason_(reason) {}
 
 void replaceFile(const QString& path, const QByteArray& bytes) {
     FileReplacement file;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 
@@ -45,12 +46,28 @@ QString whatItIs(int fd) {
     return kindOf(st.st_mode);
 }
 
+QString describe(const QString& path) {
+    const QString what = whatItIs(path);
+    if (what.isEmpty())
+        return what;
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return what;
+    return QStringLiteral("a link to %1, %2").arg(info.canonicalFilePath(), what);
+}
+
 void refuse(const QString& path, const QString& what) {
     throw AppError::pathFileAccess(path, QStringLiteral("It is %1, not a regular file").arg(what));
 }
 
 void require(const QString& path) {
     const QString what = whatItIs(path);
+    if (!what.isEmpty())
+        refuse(path, what);
+}
+
+void requireDescribed(const QString& path) {
+    const QString what = describe(path);
     if (!what.isEmpty())
         refuse(path, what);
 }

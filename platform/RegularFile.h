@@ -13,6 +13,9 @@ namespace RegularFile {
 QString whatItIs(const QString& path);
 // The same of an open descriptor.
 QString whatItIs(int fd);
+// What `path` leads to, as a refusal names it: whatItIs, and for a link also the file it leads
+// to ("a link to /srv/null, a character device"). Empty for a regular file or for nothing.
+QString describe(const QString& path);
 
 // The refusal of a file that is not regular: AppError 75 "Path/File access error: <path> (It is
 // <what>, not a regular file)".
@@ -20,6 +23,8 @@ QString whatItIs(int fd);
 
 // Throws the refusal when `path` exists (links followed) and is not a regular file.
 void require(const QString& path);
+// The same, naming where a link leads (describe).
+void requireDescribed(const QString& path);
 
 // Opens `path` for reading without ever blocking on what it leads to: the descriptor is opened
 // non-blocking, tested to be a regular file, and only then made blocking. The caller closes it.

@@ -1,11 +1,15 @@
 #include "platform/TextFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/AppError.h"
+#include "platform/RegularFile.h"
 
 namespace {
 // Windows-1252 assigns these characters to 0x80..0x9F; the rest of the range is Latin-1.
@@ -73,29 +77,70 @@ QString decode(const QByteArray& bytes) {
 
 }  // namespace Cp1252
 
+namespace {
+
+// Opens `path` for writing without ever blocking on what it leads to, and empties it (Output)
+// only once the descriptor, opened non-blocking, proves to be a regular file: a FIFO, a device
+// or a folder is refused before a byte of it is touched.
+int openForWriting(const QString& path, TextFile::Mode mode) {
+    const QByteArray name = QFile::encodeName(path);
+    int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (mode == TextFile::Mode::Append)
+        flags |= O_APPEND;
+    const int fd = ::open(name.constData(), flags, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        // A FIFO that no one reads: what it is, not the system's "No such device or address".
+        RegularFile::requireDescribed(path);
+        if (!QFileInfo(path).dir().exists())
+            throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"), path);
+        throw AppError::pathFileAccess(path, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    const QString what = RegularFile::whatItIs(fd);
+    int error = 0;
+    if (what.isEmpty() && mode == TextFile::Mode::Output && ::ftruncate(fd, 0) != 0)
+        error = errno;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (what.isEmpty() && error == 0 &&
+        (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0))
+        error = errno;
+    if (what.isEmpty() && error == 0)
+        return fd;
+    ::close(fd);
+    if (!what.isEmpty())
+        RegularFile::refuse(path, what);
+    throw AppError::pathFileAccess(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+}  // namespace
+
 void TextFile::open(const QString& path, Mode mode) {
     close();
     mode_ = mode;
     buffer_.clear();
     bufferPos_ = 0;
     eofSeen_ = false;
-    file_.setFileName(path);
+    path_ = path;
     out_.resize(0);
+    // Only a regular file is read or written: anything else is refused by its name before it is
+    // opened, and again by what the descriptor opened proves to be.
+    RegularFile::requireDescribed(path);
+    if (mode == Mode::Input && !QFileInfo::exists(path))
+        throw AppError::fileError(ErrNum::FileNotFound, QStringLiteral("File not found"), path);
+    const int fd =
+        mode == Mode::Input ? RegularFile::openForReading(path) : openForWriting(path, mode);
     QIODevice::OpenMode m = QIODevice::ReadOnly;
     // What is written is gathered in out_ and goes to the system in one write: no second
     // buffer between them.
     if (mode == Mode::Output)
-        m = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+        m = QIODevice::WriteOnly | QIODevice::Unbuffered;
     else if (mode == Mode::Append)
         m = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
-    if (file_.open(m))
+    if (file_.open(fd, m, QFileDevice::AutoCloseHandle))
         return;
-    const QFileInfo info(path);
-    if (mode == Mode::Input && !info.exists())
-        throw AppError::fileError(ErrNum::FileNotFound, QStringLiteral("File not found"), path);
-    if (!info.dir().exists())
-        throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"), path);
-    throw AppError::pathFileAccess(path, file_.errorString());
+    const QString reason = file_.errorString();
+    ::close(fd);
+    throw AppError::pathFileAccess(path, reason);
 }
 
 void TextFile::close() {
@@ -127,7 +172,7 @@ void TextFile::writeOut() {
     const bool written = file_.write(out_) == out_.size();
     out_.resize(0);
     if (!written)
-        throw AppError::fileError(ErrNum::DiskFull, QStringLiteral("Disk full"), file_.fileName(),
+        throw AppError::fileError(ErrNum::DiskFull, QStringLiteral("Disk full"), path_,
                                   file_.errorString());
 }
 

@@ -55,6 +55,8 @@ public:
 
 private:
     QFile file_;
+    // The path opened, which a file opened by its descriptor does not keep.
+    QString path_;
     Mode mode_ = Mode::Input;
     QByteArray buffer_;
     qsizetype bufferPos_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/ErrorHandling.h"
 #include "platform/FileReplacement.h"
 #include "platform/Regional.h"
+#include "platform/RegularFile.h"
 #include "retrieval/modLKPReportsInternal.h"
 #include "shell/LKP_Globals.h"
 
@@ -245,6 +246,9 @@ void Copy_Report_To_PDA(const QString& FileName) {
             return;
         }
     }
+    // Only a regular file is copied, and only over a regular file: the copy refuses anything
+    // else at either end by its name and what it is.
+    RegularFile::requireDescribed(FileName);
     const QFileInfo source(FileName);
     if (!source.isFile())
         throw AppError::fileError(ErrNum::FileNotFound, QStringLiteral("File not found"), FileName);

@@ -196,6 +196,11 @@ void Write_Config() {
     }
     try {
         replaceFile(DataFolder::file(QString::fromLatin1(ConfigFileName)), bytes);
+    } catch (const FolderNotSynced&) {
+        // In place, though a power cut may still undo it: what it holds is in effect.
+        lkp.ConfigHHType = lkp.HHType;
+        lkp.ConfigHHSyncDir = lkp.HHSyncDir;
+        throw;
     } catch (const AppError&) {
         // Not written, so not in effect: a type chosen on the setup screen included.
         lkp.HHType = lkp.ConfigHHType;

@@ -66,7 +66,9 @@ inline constexpr const char* ConfigFileName = "lnkpcfg.conf";
 // exists (when it does not, nothing else changes). Raises AppError when it cannot be read.
 void Read_Config(bool& found);
 // Writes the whole configuration file anew from HHType and HHSyncDir. Raises AppError when it
-// cannot be written, and then puts back in effect the settings that the file holds.
+// cannot be written, and then puts back in effect the settings that the file holds; raises
+// FolderNotSynced when the new file is in place but its folder could not be synced, and then
+// the settings written stay in effect.
 void Write_Config();
 
 // The screen at the bottom of the stack.

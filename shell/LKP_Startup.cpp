@@ -8,6 +8,7 @@
 #include "platform/DatabaseFileTest.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandling.h"
+#include "platform/FileReplacement.h"
 #include "platform/InstanceLock.h"
 #include "platform/Screen.h"
 #include "shell/LKP_Globals.h"
@@ -16,11 +17,20 @@
 namespace {
 
 // Reads the configuration file, or writes a fresh one when there is none. A file that can be
-// neither read nor written is named in a message, and the program goes on without a handheld.
+// neither read nor written is named in a message, and the program goes on without a handheld;
+// a fresh file written whose folder could not be synced is said as such, and goes on in use.
 void prepareConfig() {
     const QString path = DataFolder::file(QString::fromLatin1(ConfigFileName));
     auto report = [&path](const QString& what) {
         return [&path, what](const AppError& e) {
+            if (const auto* notSynced = dynamic_cast<const FolderNotSynced*>(&e)) {
+                msgBox(QStringLiteral("The configuration file %1 was written, but its folder %2 "
+                                      "could not be synced (%3): a power cut may still undo "
+                                      "it, and Lanekeep then writes it again at its next start.")
+                           .arg(path, notSynced->folder(), notSynced->reason()),
+                       MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Configuration File"));
+                return;
+            }
             lkp.HHType.clear();
             lkp.HHSyncDir.clear();
             msgBox(QStringLiteral("The configuration file %1 could not be %2:\n%3\n"

@@ -76,11 +76,15 @@ TEST_F(SyncFaultTest, AnImportOnADiskThatFillsAtAnyPointEndsWholeOrLeavesTheExpo
     Database::close();
 }
 
-// The rewrite and the master log on a device that takes no byte: the first fails its reader
-// when it is closed, the second the run's first step, and the export files stay as they were.
+// The rewrite and the master log linked to a file on a disk that takes no byte: the first fails
+// its reader when it is closed, the second the run's first step, and the export files stay as
+// they were.
 TEST_F(SyncFaultTest, ARewriteOrLogThatCannotBeWrittenFailsTheRunAndLeavesTheExportFiles) {
-    if (!QFileInfo::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can mount a small disk";
+    SmallDisk full;
+    ASSERT_TRUE(full.mounted());
+    full.leaveRoom(0);
     const struct {
         const char* file;
         const char* module;
@@ -90,7 +94,9 @@ TEST_F(SyncFaultTest, ARewriteOrLogThatCannotBeWrittenFailsTheRunAndLeavesTheExp
         prepareFolder(folderFor(QLatin1String(c.file)), generated(Small));
         openDatabase();
         const QList<QByteArray> originals = exportFiles();
-        ASSERT_TRUE(QFile::link("/dev/full", work(QLatin1String(c.file))));
+        writeBytes(QDir(full.path()).filePath(QLatin1String(c.file)), QByteArray());
+        ASSERT_TRUE(QFile::link(QDir(full.path()).filePath(QLatin1String(c.file)),
+                                work(QLatin1String(c.file))));
         AnswerAll answers;
         EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
         ASSERT_FALSE(answers.texts.isEmpty());

@@ -585,7 +585,7 @@ TEST_F(SyncPDATest, AWorkCopyThatCannotBeWrittenNamesItsPathAndWhy) {
     screen->cmdAddPDA->click();
 
     expectErrorBox("Error Number: 75\nError: Path/File access error: " + work("tblGame.tmp") +
-                   " (Is a directory)\nModule: Sync PDA, Prep_Files.");
+                   " (It is a folder, not a regular file)\nModule: Sync PDA, Prep_Files.");
     EXPECT_FALSE(QFileInfo::exists(work("tblGame.tmp.part")));
     expectMainMenuAlone();
 }

@@ -314,7 +314,8 @@ TEST_F(frmHHSetupTest, FileThatCannotBeWrittenGivesTheErrorBoxKeepsTheOldFileAnd
         dialogs_->expectBox("Database Error", MsgAnswer::OK,
                             "Error Number: 75\nError: Path/File access error: " + configPath() +
                                 QLatin1String(c.refused) +
-                                " (Is a directory)\nModule: Handheld Setup, cmdSaveChg.");
+                                " (It is a folder, not a regular file)\nModule: Handheld "
+                                "Setup, cmdSaveChg.");
         f->cmdSaveChg->click();
         EXPECT_EQ(dialogs_->pending(), 0);
         EXPECT_EQ(lkp.HHSyncDir, in("Palm/JSmith"));
@@ -398,6 +399,59 @@ TEST_F(frmHHSetupTest, FailedSaveLeavesInEffectEverySettingTheFileHolds) {
         EXPECT_EQ(f->txtHHDir->text(), in("Palm/JSmith"));
         dialogs_->clear();
     }
+}
+
+// A save into a data folder that may be written but not read: the new file is put in place, but
+// the folder cannot be synced after. The box says what was saved and what was not made sure of,
+// and what is in effect and shown is what the file holds: the new settings, then and when the
+// screen is opened again.
+TEST_F(frmHHSetupTest, SaveWhoseFolderCannotBeSyncedKeepsWhatTheFileHoldsInEffectAndShown) {
+    const QString folder = dataDir_.path();
+    const auto permissions = QFile::permissions(folder);
+    ASSERT_TRUE(QFile::setPermissions(
+        root_, QFile::permissions(root_) | QFile::ReadOther | QFile::ExeOther));
+    configure("Palm", in("Palm/JSmith"));
+    lkp = LkpState{};
+    bool found = false;
+    Read_Config(found);
+    ASSERT_TRUE(QFile::setPermissions(
+        configPath(), QFile::permissions(configPath()) | QFile::WriteGroup | QFile::WriteOther));
+    frmHHSetup* f = open();
+    f->optHHType[1]->click();
+    auto* model = static_cast<QFileSystemModel*>(f->dirHHDir->model());
+    f->dirHHDir->setCurrentIndex(model->index(in("Pocket PC")));
+    ASSERT_EQ(f->txtHHDir->text(), QDir::toNativeSeparators(in("Pocket PC")));
+    dialogs_->expectBox("Save Handheld Configuration", MsgAnswer::Yes);
+    dialogs_->expectBox("Handheld Configuration", MsgAnswer::OK,
+                        "Handheld configuration changes saved in " + configPath() +
+                            ", but its folder " + folder +
+                            " could not be synced (Permission denied): a power cut may still "
+                            "bring back the settings saved before.\nSave again once the folder "
+                            "can be read.");
+    ASSERT_TRUE(QFile::setPermissions(
+        folder, QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther | QFile::ExeOther));
+    {
+        Unprivileged user;
+        f->cmdSaveChg->click();
+    }
+    QFile::setPermissions(folder, permissions);
+    EXPECT_EQ(dialogs_->pending(), 0);
+    EXPECT_EQ(dialogs_->messages().back().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(lkp.HHType, "PPC");
+    EXPECT_EQ(lkp.HHSyncDir, in("Pocket PC"));
+    EXPECT_TRUE(f->optHHType[1]->isChecked());
+    EXPECT_EQ(f->txtHHDir->text(), in("Pocket PC"));
+    lkp.HHType = QStringLiteral("Palm");
+    lkp.HHSyncDir.clear();
+    Read_Config(found);
+    EXPECT_EQ(lkp.HHType, "PPC");
+    EXPECT_EQ(lkp.HHSyncDir, in("Pocket PC"));
+
+    Return_To_Main_Menu();
+    processEvents();
+    f = open();
+    EXPECT_TRUE(f->optHHType[1]->isChecked());
+    EXPECT_EQ(f->txtHHDir->text(), in("Pocket PC"));
 }
 
 TEST_F(frmHHSetupTest, MainMenuExitAboutAndHelpDoWhatTheOtherScreensDo) {

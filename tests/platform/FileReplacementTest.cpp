@@ -1,13 +1,19 @@
 // A replaced file keeps what the user gave it: its mode, its owner where the system allows, and a
 // file he may not write is not replaced at all. The new content is staged under a name of its
-// own, so that no file of the user's beside it is ever written over or removed.
+// own, so that no file of the user's beside it is ever written over or removed. Only regular
+// files are copied from or replaced.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "GroupMember.h"
+#include "NotRegularFiles.h"
+#include "Unprivileged.h"
 #include "platform/AppError.h"
 #include "platform/FileReplacement.h"
 
@@ -87,8 +93,8 @@ TEST(FileReplacementTest, AFileTheUserMayNotWriteIsNotReplaced) {
     }
 }
 
-// Files named as an older version named its staged files, or as this one does, are the user's
-// when he made them: replacing the file beside them leaves them as they are.
+// Files named as older versions named their staged files are the user's when he made them:
+// replacing the file beside them leaves them as they are.
 TEST(FileReplacementTest, AUsersFilesBesideTheReplacedFileAreKept) {
     QTemporaryDir dir;
     const QDir folder(dir.path());
@@ -126,6 +132,198 @@ TEST(FileReplacementTest, AUsersFilesBesideTheReplacedFileAreKept) {
          {"notes.txt.part", "notes.txt.tmp", "tblGame.cdb.lkpart", "tblGame.cdb.abc12.lkpart",
           "tblGame.cdb.abc1234.lkpart", "tblGame.cdb.abc12!.lkpart", ".abcdef.lkpart"})
         EXPECT_FALSE(FileReplacement::isStagedName(QLatin1String(name))) << name;
+}
+
+// Whatever is not a regular file, as the source of a copy or as the file to replace, is refused
+// by its name and what it is: nothing is read from it (a FIFO never blocks, a device that never
+// ends is never copied), nothing renamed over it (a device linked to stays that device), and
+// nothing is left beside it.
+TEST(FileReplacementTest, WhatIsNotARegularFileIsNeitherCopiedNorReplaced) {
+    QTemporaryDir scratch;
+    const QDir folder(scratch.path());
+    writeFile(folder.filePath("regular"), "bytes\r\n");
+    enum Use { CopiedFrom, KeptCopyFrom, CopiedOver, WrittenOver };
+    int n = 0;
+    for (const QString& kind : NotRegular::Kinds) {
+        for (const Use use : {CopiedFrom, KeptCopyFrom, CopiedOver, WrittenOver}) {
+            SCOPED_TRACE(qPrintable(kind + QStringLiteral(" use %1").arg(int(use))));
+            const QString path = folder.filePath(QStringLiteral("file%1").arg(++n));
+            const QString what = NotRegular::make(kind, path, scratch.path());
+            ASSERT_FALSE(what.isEmpty());
+            const QString other = folder.filePath(QStringLiteral("other%1").arg(n));
+            if (use == CopiedFrom)
+                writeFile(other, "old\r\n");
+            const QStringList before = filesIn(scratch.path());
+            FifoGuard guard({path});
+            FileSizeLimit limit(1 << 20);
+            try {
+                switch (use) {
+                    case CopiedFrom:
+                        copyFileReplacing(path, other);
+                        break;
+                    case KeptCopyFrom:
+                        copyFileKeeping(path, other);
+                        break;
+                    case CopiedOver:
+                        copyFileReplacing(folder.filePath("regular"), path);
+                        break;
+                    case WrittenOver:
+                        replaceFile(path, "new\r\n");
+                        break;
+                }
+                ADD_FAILURE() << "copied or replaced";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.number(), ErrNum::PathFileAccess);
+                EXPECT_EQ(e.description(), "Path/File access error: " + path + " (It is " + what +
+                                               ", not a regular file)");
+            }
+            EXPECT_FALSE(guard.released());
+            EXPECT_EQ(NotRegular::kindOf(path), kind.startsWith("link") ? "link" : kind);
+            EXPECT_EQ(filesIn(scratch.path()), before);
+            if (use == CopiedFrom) {
+                EXPECT_EQ(bytesOf(other), "old\r\n");
+            }
+        }
+    }
+    EXPECT_TRUE(NotRegular::devicesIntact(scratch.path()));
+}
+
+// A file of another user that the group may write (0464), replaced by a member of the group:
+// the new file cannot be given to its owner, and as the member's own it would leave him (and
+// the owner) only reading it. It is refused, naming the file, its owner and who would lose what,
+// and stays as it was; where everyone keeps what he had (0666), it is replaced.
+TEST(FileReplacementTest, AFileWhoseOwnerCannotBeKeptIsReplacedOnlyWhereNoAccessIsCut) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    // An owner and a group that no account names: the owner is in no group.
+    const uid_t owner = 4243;
+    const gid_t group = 4242;
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("tblEvent.cdb"));
+    const struct {
+        mode_t mode;
+        const char* refused;  // empty where it is replaced
+    } cases[] = {
+        {0464, "the user nobody could no longer write it"},
+        {0664, "the user 4243 could no longer write it"},
+        {0662, "the user 4243 could no longer read it"},
+        {0660, "the user 4243 could no longer read or write it"},
+        {0666, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        writeFile(path, "export\r\n");
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        QString error;
+        {
+            GroupMember groupMember(group);
+            Unprivileged member;
+            try {
+                replaceFile(path, "rewrite\r\n");
+            } catch (const AppError& e) {
+                error = e.description();
+            }
+        }
+        const struct stat st = statOf(path);
+        if (*c.refused) {
+            EXPECT_EQ(error, "Path/File access error: " + path +
+                                 " (It belongs to the user 4243; a new file in its place would "
+                                 "be nobody's, and " +
+                                 QLatin1String(c.refused) + ". It is left as it was)");
+            EXPECT_EQ(bytesOf(path), "export\r\n");
+            EXPECT_EQ(st.st_uid, owner);
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(bytesOf(path), "rewrite\r\n");
+            EXPECT_EQ(st.st_uid, nobody->pw_uid);
+        }
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(filesIn(dir.path()), QStringList{"tblEvent.cdb"});
+    }
+}
+
+// Only what the program staged is removed as its leftover: a file of the user's with the form of
+// a staged name, a link with a staged name of the program's own, and a file another user's
+// program staged there all stay.
+TEST(FileReplacementTest, OnlyTheProgramsOwnStagedFilesAreRemovedAsLeftovers) {
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString target = folder.filePath("tblGame.cdb");
+    QString ownName;
+    {
+        FileReplacement killed;
+        killed.stageBytes("staged", target);
+        ownName = QFileInfo(killed.staged().front().staged).fileName();
+        killed.release();
+    }
+    EXPECT_TRUE(FileReplacement::isStagedName(ownName));
+    // The form of a staged name, with twelve letters or digits that the program did not give.
+    QString usersName = ownName;
+    usersName[usersName.size() - 8] = usersName.at(usersName.size() - 8) == 'a' ? 'b' : 'a';
+    EXPECT_FALSE(FileReplacement::isStagedName(usersName));
+    writeFile(folder.filePath(usersName), "the user's");
+    // A link named as the program names its staged files.
+    QString linkName;
+    {
+        FileReplacement staged;
+        staged.stageBytes("x", folder.filePath("tblEvent.cdb"));
+        linkName = QFileInfo(staged.staged().front().staged).fileName();
+    }
+    ASSERT_TRUE(QFile::link(folder.filePath(usersName), folder.filePath(linkName)));
+    QString othersName;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        Unprivileged other;
+        FileReplacement theirs;
+        theirs.stageBytes("theirs", target);
+        othersName = QFileInfo(theirs.staged().front().staged).fileName();
+        theirs.release();
+    }
+    FileReplacement::removeStaged(dir.path(), [](const QString&) { return true; });
+    QStringList left{usersName, linkName};
+    if (!othersName.isEmpty())
+        left << othersName;
+    left.sort();
+    EXPECT_EQ(filesIn(dir.path()), left);
+    EXPECT_EQ(bytesOf(folder.filePath(usersName)), "the user's");
+}
+
+// A folder that may be written but not read: the file is put in place, but the folder cannot be
+// synced after. That is said as such, naming the file and the folder, and the file holds its new
+// content.
+TEST(FileReplacementTest, AFolderThatCannotBeSyncedIsSaidWithTheFileInPlace) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("lnkpcfg.conf"));
+    writeFile(path, "old\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0333), 0);
+    QString error;
+    bool notSynced = false;
+    {
+        Unprivileged user;
+        try {
+            replaceFile(path, "new\r\n");
+        } catch (const FolderNotSynced& e) {
+            notSynced = true;
+            error = e.description();
+            EXPECT_EQ(e.file(), path);
+            EXPECT_EQ(e.folder(), dir.path());
+        } catch (const AppError& e) {
+            error = e.description();
+        }
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0700), 0);
+    EXPECT_TRUE(notSynced);
+    EXPECT_EQ(error, "The file " + path + " is written, but its folder " + dir.path() +
+                         " could not be synced (Permission denied): a power cut may still undo "
+                         "it.");
+    EXPECT_EQ(bytesOf(path), "new\r\n");
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"lnkpcfg.conf"});
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 
 #include "LanekeepTest.h"
+#include "NotRegularFiles.h"
+#include "SmallDisk.h"
 #include "Unprivileged.h"
 #include "platform/AppError.h"
 #include "platform/TextFile.h"
@@ -108,9 +110,12 @@ TEST_F(TextFileTest, FlushHandsTheLinesToTheSystemAndFailsOnAFullDisk) {
     // Another reader of the file sees the line while the file is still open.
     EXPECT_EQ(bytesOf(path), QByteArray("one\r\n"));
 
-    if (!QFileInfo::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
-    TextFile full(QStringLiteral("/dev/full"), TextFile::Mode::Output);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can mount a small disk";
+    SmallDisk disk;
+    ASSERT_TRUE(disk.mounted());
+    disk.leaveRoom(0);
+    TextFile full(QDir(disk.path()).filePath("log.txt"), TextFile::Mode::Output);
     full.writeLine(QStringLiteral("lost"));
     EXPECT_EQ(errorNumberOf([&] { full.flush(); }), 61);
 }
@@ -164,21 +169,66 @@ TEST_F(TextFileTest, FilesThatCannotBeWrittenNameThePathAndTheReason) {
         return QString();
     };
     EXPECT_EQ(failure(folder, TextFile::Mode::Output),
-              "75 Path/File access error: " + folder + " (Is a directory)");
+              "75 Path/File access error: " + folder + " (It is a folder, not a regular file)");
     {
         Unprivileged user;
         EXPECT_EQ(failure(locked + "/report.txt", TextFile::Mode::Append),
                   "75 Path/File access error: " + locked + "/report.txt (Permission denied)");
     }
-    if (QFileInfo::exists("/dev/full")) {
-        EXPECT_EQ(failure("/dev/full", TextFile::Mode::Output),
-                  "61 Disk full: /dev/full (No space left on device)");
+    if (::geteuid() == 0) {
+        SmallDisk disk;
+        ASSERT_TRUE(disk.mounted());
+        disk.leaveRoom(0);
+        const QString full = QDir(disk.path()).filePath("report.txt");
+        EXPECT_EQ(failure(full, TextFile::Mode::Output),
+                  "61 Disk full: " + full + " (No space left on device)");
     }
     EXPECT_EQ(failure(dataFile("none.txt"), TextFile::Mode::Input),
               "53 File not found: " + dataFile("none.txt"));
     EXPECT_EQ(failure(dataFile("no/such/x.txt"), TextFile::Mode::Output),
               "76 Path not found: " + dataFile("no/such/x.txt"));
+    // A plain file where a folder of the path should be.
+    writeBytes(dataFile("plain"), "x");
+    EXPECT_EQ(failure(dataFile("plain/x.txt"), TextFile::Mode::Input),
+              "53 File not found: " + dataFile("plain/x.txt"));
+    EXPECT_EQ(failure(dataFile("plain/x.txt"), TextFile::Mode::Append),
+              "76 Path not found: " + dataFile("plain/x.txt"));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Only a regular file is read or written. A FIFO, a folder, a socket, or a link to a device (of
+// the test's own where it may make one) is refused by every mode, naming the path and what it
+// is, before a byte of it is read or written; nothing is made in its place, and a device linked
+// to stays that device. A FIFO never blocks the open, whether or not anyone holds its other end.
+TEST_F(TextFileTest, WhatIsNotARegularFileIsRefusedBeforeAnythingIsReadOrWritten) {
+    QTemporaryDir scratch;
+    int n = 0;
+    for (const QString& kind : NotRegular::Kinds) {
+        for (const TextFile::Mode mode :
+             {TextFile::Mode::Input, TextFile::Mode::Output, TextFile::Mode::Append}) {
+            SCOPED_TRACE(qPrintable(kind + QStringLiteral(" mode %1").arg(int(mode))));
+            const QString path = scratch.filePath(QStringLiteral("file%1.txt").arg(++n));
+            const QString what = NotRegular::make(kind, path, scratch.path());
+            ASSERT_FALSE(what.isEmpty());
+            const QString before = NotRegular::kindOf(path);
+            FifoGuard guard({path});
+            try {
+                TextFile f(path, mode);
+                if (mode != TextFile::Mode::Input) {
+                    f.writeLine(QStringLiteral("x"));
+                    f.finish();
+                }
+                ADD_FAILURE() << "opened";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.number(), ErrNum::PathFileAccess);
+                EXPECT_EQ(e.description(), "Path/File access error: " + path + " (It is " + what +
+                                               ", not a regular file)");
+            }
+            EXPECT_FALSE(guard.released());
+            EXPECT_EQ(NotRegular::kindOf(path), before);
+        }
+    }
+    EXPECT_TRUE(NotRegular::devicesIntact(scratch.path()));
 }
 
 }  // namespace

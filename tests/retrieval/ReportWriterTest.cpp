@@ -8,6 +8,7 @@
 
 #include "FoldingTexts.h"
 #include "ReportTestSupport.h"
+#include "SmallDisk.h"
 #include "Unprivileged.h"
 #include "shell/LKP_Globals.h"
 
@@ -120,18 +121,21 @@ TEST_F(ReportWriterTest, AReportIntoAMissingFolderWritesNothing) {
 }
 
 TEST_F(ReportWriterTest, AReportWhoseEndCannotBeWrittenIsNoFinishedReport) {
-    if (!QFileInfo::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can mount a small disk";
+    SmallDisk disk;
+    ASSERT_TRUE(disk.mounted());
+    disk.leaveRoom(0);
+    const QString full = QDir(disk.path()).filePath("report.txt");
     ReportFixture::fillSample();
     lkp.HHType = "Palm";
     lkp.HHSyncDir = syncFolder();
     // The lines fit the file's buffer; the disk is found full only when the report is closed.
     dialogs_->expectBox("Database Error", MsgAnswer::OK, "Module: LKP Reports, Write_Report.");
-    EXPECT_FALSE(
-        Write_Report("Statistics", "All Events", "", 0, QDate(), QDate(), "/dev/full", true));
+    EXPECT_FALSE(Write_Report("Statistics", "All Events", "", 0, QDate(), QDate(), full, true));
     EXPECT_EQ(dialogs_->shown().size(), 1u);
     EXPECT_TRUE(dialogs_->messages()[0].text.startsWith(
-        "Error Number: 61\nError: Disk full: /dev/full (No space left on device)\n"));
+        "Error Number: 61\nError: Disk full: " + full + " (No space left on device)\n"));
     EXPECT_TRUE(QDir(lkp.HHSyncDir).isEmpty());
 }
 
@@ -157,7 +161,8 @@ TEST_F(ReportWriterTest, AReportThatCannotBeWrittenNamesItsPathAndWhy) {
         QString error;
     };
     const Case cases[] = {
-        {folder, syncFolder(), "Path/File access error: " + folder + " (Is a directory)"},
+        {folder, syncFolder(),
+         "Path/File access error: " + folder + " (It is a folder, not a regular file)"},
         {locked + "/report.txt", syncFolder(),
          "Path/File access error: " + locked + "/report.txt (Permission denied)"},
         {copyable, locked, "Path/File access error: " + locked + "/report.txt (Permission denied)"},

@@ -1,8 +1,17 @@
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include "LanekeepTest.h"
+#include "NotRegularFiles.h"
 #include "ShellTestSupport.h"
+#include "StartupChild.h"
+#include "Unprivileged.h"
 #include "platform/AppError.h"
+#include "platform/DataFolder.h"
+#include "platform/FileReplacement.h"
 #include "shell/LKP_Globals.h"
 
 namespace {
@@ -95,6 +104,116 @@ TEST_F(ConfigTest, UnreadableOrUnwritableFileRaisesForTheCaller) {
     EXPECT_THROW(Read_Config(found), AppError);
     EXPECT_TRUE(found);
     EXPECT_THROW(Write_Config(), AppError);
+}
+
+// A configuration file that is a FIFO, a folder, a socket or a link to a device is neither read
+// nor replaced: both name it and what it is, nothing blocks, and it stays what it was. A failed
+// write leaves in effect what was in effect before.
+TEST_F(ConfigTest, AFileThatIsNotARegularFileIsNeitherReadNorReplaced) {
+    QTemporaryDir scratch;
+    for (const QString& kind : NotRegular::Kinds) {
+        SCOPED_TRACE(qPrintable(kind));
+        QFile::remove(configPath());
+        QDir(configPath()).removeRecursively();
+        const QString what = NotRegular::make(kind, configPath(), scratch.path());
+        ASSERT_FALSE(what.isEmpty());
+        const QString refusal =
+            "Path/File access error: " + configPath() + " (It is " + what + ", not a regular file)";
+        FifoGuard guard({configPath()});
+        lkp.HHType = QStringLiteral("Palm");
+        lkp.HHSyncDir = QStringLiteral("/sync");
+        lkp.ConfigHHType = lkp.HHType;
+        lkp.ConfigHHSyncDir = lkp.HHSyncDir;
+        bool found = false;
+        try {
+            Read_Config(found);
+            ADD_FAILURE() << "read";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.description(), refusal);
+        }
+        lkp.HHType = QStringLiteral("PPC");
+        try {
+            Write_Config();
+            ADD_FAILURE() << "written";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.description(), refusal);
+        }
+        EXPECT_FALSE(guard.released());
+        EXPECT_EQ(lkp.HHType, "Palm");
+        EXPECT_EQ(lkp.HHSyncDir, "/sync");
+        EXPECT_EQ(NotRegular::kindOf(configPath()), kind.startsWith("link") ? "link" : kind);
+    }
+    EXPECT_TRUE(NotRegular::devicesIntact(scratch.path()));
+}
+
+// A data folder that may be written but not read: the new file is put in place, but the folder
+// cannot be synced after. The write says so, and what the file now holds is what is in effect,
+// as the next read of it finds.
+TEST_F(ConfigTest, AFileInPlaceWhoseFolderCannotBeSyncedIsInEffect) {
+    lkp.HHType = QStringLiteral("Palm");
+    lkp.HHSyncDir = QStringLiteral("/old");
+    Write_Config();
+    ASSERT_EQ(::chmod(QFile::encodeName(configPath()).constData(), 0666), 0);
+    const QString folder = DataFolder::path();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0333), 0);
+    lkp.HHType = QStringLiteral("PPC");
+    lkp.HHSyncDir = QStringLiteral("/new");
+    QString said;
+    {
+        Unprivileged user;
+        try {
+            Write_Config();
+        } catch (const FolderNotSynced& e) {
+            said = e.description();
+        } catch (const AppError& e) {
+            ADD_FAILURE() << qPrintable(e.description());
+        }
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    EXPECT_EQ(said, "The file " + configPath() + " is written, but its folder " + folder +
+                        " could not be synced (Permission denied): a power cut may still undo it.");
+    EXPECT_EQ(lkp.HHType, "PPC");
+    EXPECT_EQ(lkp.HHSyncDir, "/new");
+    EXPECT_EQ(lkp.ConfigHHType, "PPC");
+    EXPECT_EQ(lkp.ConfigHHSyncDir, "/new");
+    lkp = LkpState{};
+    bool found = false;
+    Read_Config(found);
+    EXPECT_EQ(lkp.HHType, "PPC");
+    EXPECT_EQ(lkp.HHSyncDir, "/new");
+}
+
+// The first start in such a folder, as a process of its own (as the user nobody when the tests
+// run as the superuser, who reads any folder): the fresh file is written, and the box says that
+// it is, and that its folder could not be synced; start-up goes on.
+TEST_F(ConfigTest, FirstStartInAFolderThatCannotBeSyncedSaysTheFileIsWritten) {
+    QTemporaryDir parent;
+    ASSERT_EQ(::chmod(QFile::encodeName(parent.path()).constData(), 0711), 0);
+    const QString folder = QDir(parent.path()).filePath(QStringLiteral("Lanekeep"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid),
+                  0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0333), 0);
+    const QString config = QDir(folder).filePath(QString::fromLatin1(ConfigFileName));
+    StartupChild child;
+    child.start(folder, root);
+    const QStringList lines = child.lines();
+    child.stop();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(),
+              QStringLiteral("box\tConfiguration File\tThe configuration file %1 was written, but "
+                             "its folder %2 could not be synced (Permission denied): a power cut "
+                             "may still undo it, and Lanekeep then writes it again at its next "
+                             "start.")
+                  .arg(config, folder));
+    EXPECT_TRUE(lines.last().startsWith("running"));
+    EXPECT_EQ(fileBytes(config), fileBytes(testDataFile("shell/lnkpcfg-empty.conf")));
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+// The import reads, copies and replaces only regular files. An export file, a work file or a log
+// that is a FIFO, a folder, a socket, or a link to a device (of the test's own where it may make
+// one) ends the run with one box that names it and what it is: nothing is stored, nothing hangs,
+// and every file stays as it was, a device linked to included.
+#include <sys/stat.h>
+#include <QDirIterator>
+
+#include "GroupMember.h"
+#include "NotRegularFiles.h"
+#include "SyncTestSupport.h"
+#include "Unprivileged.h"
+
+namespace {
+
+class SyncNotRegularTest : public SyncTest {
+protected:
+    // What a folder holds, name by name: a regular file's bytes, or what else it is. The run's
+    // own logs and archive are left out.
+    static QMap<QString, QByteArray> snapshot(const QString& folder) {
+        QMap<QString, QByteArray> out;
+        for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::System |
+                                                          QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (name == QLatin1String("PDASyncLog-Master.log") ||
+                name == QLatin1String("PDA DB Archive"))
+                continue;
+            const QString path = QDir(folder).filePath(name);
+            const QString kind = NotRegular::kindOf(path);
+            out[name] = kind == QLatin1String("file") ? fileBytes(path) : kind.toUtf8();
+        }
+        return out;
+    }
+
+    // One run with `path` made into `kind` before it starts: the run fails with one error box,
+    // at `step`, naming the path and what it is, and changes nothing.
+    void expectRefused(const QString& kind, const QString& path, const QString& step,
+                       const QStringList& folders) {
+        const QString what = NotRegular::make(kind, path, scratch_.path());
+        ASSERT_FALSE(what.isEmpty());
+        QList<QMap<QString, QByteArray>> before;
+        for (const QString& folder : folders)
+            before << snapshot(folder);
+        SyncPDARun::Outcome outcome;
+        {
+            FifoGuard guard({path});
+            FileSizeLimit limit(4 << 20);
+            AnswerAll answers;
+            outcome = importAll();
+            EXPECT_FALSE(guard.released());
+            ASSERT_FALSE(answers.titles.isEmpty());
+            EXPECT_EQ(answers.titles.count(QStringLiteral("Database Error")), 1);
+            EXPECT_EQ(answers.titles.last(), "Database Error");
+            EXPECT_EQ(answers.texts.last(),
+                      QStringLiteral("Error Number: 75\nError: Path/File access error: %1 (It is "
+                                     "%2, not a regular file)\nModule: Sync PDA, %3.")
+                          .arg(path, what, step));
+        }
+        EXPECT_EQ(outcome, SyncPDARun::Outcome::Failed);
+        EXPECT_EQ(stored(), "0|0|0");
+        for (int i = 0; i < folders.size(); ++i)
+            EXPECT_EQ(snapshot(folders[i]), before[i]) << qPrintable(folders[i]);
+        // No archive copy of a run that read nothing.
+        EXPECT_TRUE(QDir(SyncPDARun::archiveFolder())
+                        .entryList({QStringLiteral("*.cdb")}, QDir::AllEntries | QDir::System)
+                        .isEmpty());
+        EXPECT_TRUE(NotRegular::devicesIntact(scratch_.path()));
+    }
+
+    // A fresh data folder's work folder and database, for the next case.
+    void clearWorkFolder() {
+        QDir(SyncPDARun::workFolder()).removeRecursively();
+        QDir(syncDir_.path()).removeRecursively();
+        QDir().mkpath(syncDir_.path());
+    }
+
+    QTemporaryDir scratch_;
+};
+
+// Each export file of a Pocket PC, in the work folder, and of a Palm, in its synchronisation
+// folder, as each kind of file that is not regular, the other two whole.
+TEST_F(SyncNotRegularTest, AnExportFileThatIsNotARegularFileIsRefusedAndNothingIsStored) {
+    for (const bool palm : {false, true}) {
+        for (int i = 0; i < 3; ++i) {
+            for (const QString& kind : NotRegular::Kinds) {
+                SCOPED_TRACE(qPrintable(
+                    QStringLiteral("%1 %2 %3").arg(palm ? "Palm" : "Pocket PC", cdb(i), kind)));
+                clearWorkFolder();
+                QDir().mkpath(SyncPDARun::workFolder());
+                QString folder = SyncPDARun::workFolder();
+                if (palm) {
+                    configure(QStringLiteral("Palm"), syncDir_.path());
+                    placeFiles(syncDir_.path());
+                    folder = syncDir_.path();
+                } else {
+                    pocketPC();
+                }
+                ASSERT_TRUE(QFile::remove(QDir(folder).filePath(cdb(i))));
+                expectRefused(kind, QDir(folder).filePath(cdb(i)), QStringLiteral("Prep_Files"),
+                              {SyncPDARun::workFolder(), syncDir_.path()});
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// The work copies, the rewrites and the master log are the program's own names, but what stands
+// there may be anything: it is refused, not read, emptied or replaced.
+TEST_F(SyncNotRegularTest, AWorkFileOrLogThatIsNotARegularFileIsRefusedBeforeAnythingIsCopied) {
+    const struct {
+        const char* file;
+        const char* step;
+    } cases[] = {{"tblEvent.tmp", "Prep_Files"},
+                 {"tblFrame.tmp", "Prep_Files"},
+                 {"tblGame.out", "Prep_Files"},
+                 {"PDASyncLog-Master.log", "cmdAddPDA"}};
+    for (const auto& c : cases) {
+        for (const QString& kind : {QStringLiteral("FIFO"), QStringLiteral("link to null")}) {
+            SCOPED_TRACE(qPrintable(QLatin1String(c.file) + QLatin1Char(' ') + kind));
+            clearWorkFolder();
+            pocketPC();
+            expectRefused(kind, work(QLatin1String(c.file)), QLatin1String(c.step),
+                          {SyncPDARun::workFolder()});
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// An export file of another user that the group may write (0464), imported with deletion by a
+// member of the group: its rewrite could not be given to its owner and, as the member's own at
+// 0464, would leave him only reading it. The run is refused before anything is stored, naming
+// the file, its owner and who would lose what; every export file stays as it was, its owner's.
+TEST_F(SyncNotRegularTest, AnExportFileWhoseOwnerWouldLoseAccessIsNotReplacedAndNothingIsStored) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    const uid_t owner = 4243;
+    const gid_t group = 4242;
+    pocketPC();
+    // Everything else of the data folder open to the member; the database stays open.
+    QDirIterator all(dataDir_.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+    ASSERT_EQ(::chmod(QFile::encodeName(dataDir_.path()).constData(), 0777), 0);
+    while (all.hasNext()) {
+        const QFileInfo entry(all.next());
+        ::chmod(QFile::encodeName(entry.filePath()).constData(), entry.isDir() ? 0777 : 0666);
+    }
+    QList<QByteArray> before;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray path = QFile::encodeName(work(cdb(i)));
+        ASSERT_EQ(::chown(path.constData(), owner, group), 0);
+        ASSERT_EQ(::chmod(path.constData(), 0464), 0);
+        before << fileBytes(work(cdb(i)));
+    }
+    SyncPDARun::Outcome outcome;
+    AnswerAll answers;
+    {
+        GroupMember member(group);
+        Unprivileged user;
+        outcome = importAll();
+    }
+    EXPECT_EQ(outcome, SyncPDARun::Outcome::Failed);
+    ASSERT_FALSE(answers.texts.isEmpty());
+    EXPECT_EQ(answers.titles.last(), "Database Error");
+    EXPECT_EQ(answers.texts.last(),
+              "Error Number: 75\nError: Path/File access error: " + work(cdb(0)) +
+                  " (It belongs to the user 4243; a new file in its place would be nobody's, and "
+                  "the user nobody could no longer write it. It is left as it was)\nModule: Sync "
+                  "PDA, Sync_Cleanup.");
+    EXPECT_EQ(stored(), "0|0|0");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(fileBytes(work(cdb(i))), before[i]);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(work(cdb(i))).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_mode & 07777, 0464u);
+    }
+}
+
+}  // namespace
