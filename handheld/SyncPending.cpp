@@ -363,14 +363,30 @@ Finished finishMarker(const QString& workFolder) {
     return done;
 }
 
+namespace {
+
+// The runs noted, a line each; none when the notes cannot be read. Never a read that blocks on a
+// FIFO put in their place: replacing them then names it.
+QList<QByteArray> notedRuns(const QString& workFolder) {
+    QList<QByteArray> runs;
+    QFile file;
+    try {
+        if (!file.open(RegularFile::openForReading(rewritesPath(workFolder)), QIODevice::ReadOnly,
+                       QFileDevice::AutoCloseHandle))
+            return runs;
+    } catch (const AppError&) {
+        return runs;
+    }
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            runs << line.trimmed();
+    return runs;
+}
+
+}  // namespace
+
 void noteRewrites(const QString& workFolder, const QList<QByteArray>& digests) {
-    QList<QByteArray> kept;
-    QFile file(rewritesPath(workFolder));
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (!line.trimmed().isEmpty())
-                kept << line.trimmed();
-    file.close();
+    QList<QByteArray> kept = notedRuns(workFolder);
     kept << digests.join(' ');
     if (kept.size() > RewritesKept)
         kept = kept.mid(kept.size() - RewritesKept);
@@ -384,14 +400,7 @@ bool areOwnRewrites(const QString& workFolder, const QStringList& paths) {
         if (digests.back().isEmpty())
             return false;
     }
-    QFile file(rewritesPath(workFolder));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray run = digests.join(' ');
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.trimmed() == run)
-            return true;
-    return false;
+    return notedRuns(workFolder).contains(digests.join(' '));
 }
 
 void removeLeftovers(const QString& workFolder, const QString& archiveFolder,

@@ -126,6 +126,31 @@ TEST_F(SyncNotRegularTest, AWorkFileOrLogThatIsNotARegularFileIsRefusedBeforeAny
     }
 }
 
+// The notes of the program's own rewrites are read before the run's rewrites are noted: a FIFO
+// in their place is neither waited on nor replaced, and the run stores nothing.
+TEST_F(SyncNotRegularTest, RewriteNotesThatAreAFifoAreNeitherWaitedOnNorReplaced) {
+    pocketPC();
+    const QString notes = work(QStringLiteral("PDASync-Rewrites.txt"));
+    ASSERT_EQ(NotRegular::make(QStringLiteral("FIFO"), notes, scratch_.path()),
+              QStringLiteral("a FIFO"));
+    const QMap<QString, QByteArray> before = snapshot(SyncPDARun::workFolder());
+    SyncPDARun::Outcome outcome;
+    {
+        FifoGuard guard({notes});
+        AnswerAll answers;
+        outcome = importAll();
+        EXPECT_FALSE(guard.released());
+        ASSERT_FALSE(answers.texts.isEmpty());
+        EXPECT_EQ(answers.titles.last(), "Database Error");
+        EXPECT_TRUE(answers.texts.last().contains(
+            QStringLiteral("%1 (It is a FIFO, not a regular file)").arg(notes)))
+            << qPrintable(answers.texts.last());
+    }
+    EXPECT_EQ(outcome, SyncPDARun::Outcome::Failed);
+    EXPECT_EQ(stored(), "0|0|0");
+    EXPECT_EQ(snapshot(SyncPDARun::workFolder()), before);
+}
+
 // An export file of another user that the group may write (0464), imported with deletion by a
 // member of the group: its rewrite could not be given to its owner and, as the member's own at
 // 0464, would leave him only reading it. The run is refused before anything is stored, naming
