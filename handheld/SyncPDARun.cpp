@@ -170,6 +170,18 @@ bool SyncPDARun::step(const QString& name, const std::function<void()>& body) {
 void SyncPDARun::fail(const AppError& error, const QString& stepName) {
     const QString text = ErrorBox::commonText(error, Module + stepName + QLatin1Char('.'), false);
     screen_.restorePointer();
+    if (pending_ == Pending::Stored && dynamic_cast<const FolderNotSynced*>(&error)) {
+        msgBox(QStringLiteral("The records were imported and the export files replaced, but "
+                              "Lanekeep could not make sure that the replacements last:\n") +
+                   text +
+                   QStringLiteral("\nThe next import makes sure of them before it reads "
+                                  "anything. Do not sync your PDA until then."),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("PDA Sync"));
+        endFailed(QStringLiteral("Records imported and export files replaced; their folders left "
+                                 "for the next import to sync: ") +
+                  text);
+        return;
+    }
     if (pending_ == Pending::Stored) {
         // The rows are stored: the run has not failed, only the replacement of a file, which
         // the marker leaves to the next import.
@@ -573,8 +585,20 @@ void SyncPDARun::Sync_Cleanup() {
     // From here on the staged files belong to the marker: a failure leaves them for the next run.
     const std::vector<FileReplacement::Staged> staged = replacements.staged();
     replacements.release();
-    for (const FileReplacement::Staged& file : staged)
-        FileReplacement::putInPlace(file);
+    // A folder that cannot be synced after a rename leaves that file in place, its name not yet
+    // sure to last: the rest go in place too, and the marker stays for the next import, which
+    // makes sure of their folders before it reads anything.
+    std::optional<FolderNotSynced> notSynced;
+    for (const FileReplacement::Staged& file : staged) {
+        try {
+            FileReplacement::putInPlace(file);
+        } catch (const FolderNotSynced& e) {
+            if (!notSynced)
+                notSynced = e;
+        }
+    }
+    if (notSynced)
+        throw *notSynced;
     // The run is whole: what follows only tidies up. A marker that outlives a failure here is met
     // by the next import with every file in place, and the rewrites it leaves are its leftovers.
     pending_ = Pending::None;

@@ -355,6 +355,30 @@ Finished finishMarker(const QString& workFolder) {
         }
         placed << f.target;
     }
+    // A run whose folder could not be synced after a rename left its files in place: their names
+    // are made sure of before the marker that vouches for them goes.
+    if (stored) {
+        QStringList synced;
+        for (const StagedFile& f : marker->files) {
+            const QString folder = QFileInfo(f.target).absolutePath();
+            if (synced.contains(folder))
+                continue;
+            try {
+                FileReplacement::syncFolder(folder);
+            } catch (const AppError& e) {
+                done.notReplaced.clear();
+                done.waitingFor << QStringLiteral(
+                                       "Its records are stored and its files are in place, but "
+                                       "their folder %1 could not be synced: %2.")
+                                       .arg(folder, e.description());
+                done.whatToDo = QStringLiteral(
+                    "The marker is kept: once the folder can be synced, the next import makes "
+                    "sure of that run's files before it reads anything.");
+                return done;
+            }
+            synced << folder;
+        }
+    }
     for (size_t i = 0; i < actions.size(); ++i)
         if (actions[i] == Action::Drop)
             QFile::remove(marker->files[i].staged);

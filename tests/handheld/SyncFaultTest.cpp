@@ -282,6 +282,47 @@ TEST_F(SyncCallKillTest, ADataSyncThatFailsAtAnyPointLeavesEveryRecordOnceForThe
     EXPECT_GT(failed, 0);
 }
 
+// A file or folder sync that fails at any point of a Palm run, those of the folders after each
+// export file is renamed into place included: a run whose files are all in place says so and only
+// that their names are not yet made sure of, and the next run makes sure of them, asks no
+// duplicate question and leaves every record stored once.
+TEST_F(SyncCallKillTest, AFileOrFolderSyncThatFailsAtAnyPointIsSaidTrulyAndFinishedByTheNextRun) {
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace a child here";
+    exports_ = generated(Few);
+    int failed = 0;
+    int inPlaceButNotSynced = 0;
+    for (int when = 1;; ++when) {
+        SCOPED_TRACE(QStringLiteral("fsync %1").arg(when).toStdString());
+        const QString folder = folderFor(QStringLiteral("fsync-failed-%1").arg(when));
+        prepare(folder, true);
+        QByteArray boxes;
+        if (!failedAt(folder, "fsync", "EIO", when, &boxes))
+            break;
+        ++failed;
+        if (boxes.contains("export files replaced, but")) {
+            ++inPlaceButNotSynced;
+            for (const QString& exports : {SyncPDARun::workFolder(), lkp.HHSyncDir})
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NE(fileBytes(QDir(exports).filePath(cdb(i))), exports_[i])
+                        << qPrintable(exports) << " " << Names[i];
+        }
+        if (boxes.contains("could not all be replaced yet")) {
+            int left = 0;
+            for (const QString& exports : {SyncPDARun::workFolder(), lkp.HHSyncDir})
+                for (int i = 0; i < 3; ++i)
+                    left += fileBytes(QDir(exports).filePath(cdb(i))) == exports_[i];
+            EXPECT_GT(left, 0) << "every file is in place";
+        }
+        EXPECT_FALSE(boxes.contains("Sync is complete")) << boxes.constData();
+        runAgain(Few);
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(inPlaceButNotSynced, 0);
+}
+
 // Every file a run puts in place (archive copies, work copies, the marker, the export files and
 // a Palm's copies) is synced before its rename, and its folder after it, before the next one.
 TEST_F(SyncCallKillTest, EveryFileRenamedIntoPlaceIsSyncedBeforeAndItsFolderAfter) {

@@ -37,9 +37,13 @@ TEST_F(SyncCallKillTest, AFileThatCannotBePutInPlaceAfterTheCommitIsLeftToTheNex
             } else {
                 ++afterCommit;
                 EXPECT_FALSE(boxes.contains("box: Database Error")) << boxes.constData();
+                // A folder not synced after a rename leaves the files in place, which is said.
                 EXPECT_TRUE(
                     boxes.contains("box: PDA Sync: The records were imported, but the "
-                                   "export files could not all be replaced yet:"))
+                                   "export files could not all be replaced yet:") ||
+                    boxes.contains("box: PDA Sync: The records were imported and the export "
+                                   "files replaced, but Lanekeep could not make sure that the "
+                                   "replacements last:"))
                     << boxes.constData();
                 AnswerAll answers(MsgAnswer::Yes);
                 EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
