@@ -193,6 +193,26 @@ void SyncPDARun::requireWholeFile(const char* file) const {
                            .arg(counts.processed));
 }
 
+// A count line stands at the top of an export: past the header lines, the file is read on only
+// where they hold none.
+void SyncPDARun::requireCountLines() const {
+    const QString paths[] = {EventTmpPath, GameTmpPath, FrameTmpPath};
+    const char* const files[] = {"tblEvent.cdb", "tblGame.cdb", "tblFrame.cdb"};
+    for (int i = 0; i < 3; ++i) {
+        TextFile in(paths[i], TextFile::Mode::Input);
+        CDB::CountLineCheck check;
+        for (bool more = true; more && !in.atEnd();) {
+            const QString line = in.readLine(CDBLineEnds);
+            more = check.take(line, in.lastLineEnded());
+        }
+        // Rewrites of the program's own are whole as written, whatever the export they came
+        // from held.
+        if (const auto fault = check.fault(files[i]);
+            fault && !SyncPending::areOwnRewrites(workFolder(), {paths[0], paths[1], paths[2]}))
+            throw *fault;
+    }
+}
+
 namespace {
 
 // A record marked deleted is never read past its head, and the program's own rewrites write such
