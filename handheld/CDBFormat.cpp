@@ -173,6 +173,11 @@ bool holdsNumber(QStringView text) {
 
 const QString CountLine = QStringLiteral("count line (# RECCNT= and the number of its records)");
 
+AppError noNumber(const char* file, int lineNumber) {
+    return AppError(5, QStringLiteral("%1: the count line holds no number of records")
+                           .arg(lineName(file, lineNumber)));
+}
+
 }  // namespace
 
 bool CountLineCheck::take(QStringView line, bool ended) {
@@ -211,8 +216,7 @@ std::optional<AppError> CountLineCheck::fault(const char* file) const {
                                 .arg(name)
                                 .arg(cut_));
     if (numberless_ != 0)
-        return AppError(5, QStringLiteral("%1: the count line holds no number of records")
-                               .arg(lineName(file, numberless_)));
+        return noNumber(file, numberless_);
     if (countLine_ == 0)
         return AppError(5, QStringLiteral("%1 has no %2").arg(name, CountLine));
     return std::nullopt;
@@ -265,6 +269,8 @@ AppError pastRange(const AppError& error, const QString& where, const QString& w
 }  // namespace
 
 qint32 recordCount(QStringView line, const char* file, int lineNumber) {
+    if (!holdsNumber(line.mid(9)))
+        throw noNumber(file, lineNumber);
     try {
         return recordCount(line);
     } catch (const AppError& e) {

@@ -234,6 +234,10 @@ bool isWholeRecord(const QString& line, CDB::Kind kind, bool ended) {
 // where blank lines follow it.
 void SyncPDARun::requireWholeLastLine(TextFile& in, const QString& line, int number, CDB::Kind kind,
                                       const char* file, LastRecord& last) {
+    // A header line is whole only with its line end: cut, a count line may read as another count.
+    if (CDB::isHeaderLine(line) && !in.lastLineEnded())
+        throw AppError(62, QStringLiteral("Input past end of file: %1 ends inside its header line")
+                               .arg(CDB::lineName(file, number)));
     const bool record = !line.isEmpty() && !CDB::isHeaderLine(line);
     if (record)
         last = {line, number};

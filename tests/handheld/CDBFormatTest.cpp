@@ -200,6 +200,15 @@ TEST(CDBHeaderTest, AFileWithoutAWholeCountLineIsRefusedNamingWhatItLacks) {
         EXPECT_EQ(fault->number(), c.number);
         EXPECT_EQ(fault->description(), c.description);
     }
+    // The readers refuse such a count line wherever they meet it.
+    try {
+        CDB::recordCount(QStringLiteral("# RECCNT= -"), "tblGame.cdb", 7);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.description(),
+                  "Line 7 of tblGame.cdb: the count line holds no number of records");
+    }
+    EXPECT_EQ(CDB::recordCount(QStringLiteral("# RECCNT= -.5"), "tblGame.cdb", 7), 0);
 }
 
 // Past a whole header the file is left unread; without a count line it is read on to find one.

@@ -198,6 +198,14 @@ TEST_F(SyncWholeRunTest, AFileWithoutAWholeCountLineOrWithLineFeedsAloneIsRefuse
         {1, "# L",
          "Error Number: 62\nError: Input past end of file: tblGame.cdb ends inside its header "
          "line 1: the file was cut short\nModule: Sync PDA, Prep_Files."},
+        // Count lines after the records, which the readers meet: one without a number would
+        // end the events at once as a count of 0, one cut may read as another count.
+        {0, whole_[0] + "# RECCNT=\r\n",
+         "Error Number: 5\nError: Line 22 of tblEvent.cdb: the count line holds no number of "
+         "records\nModule: Sync PDA, ReadCDBEvents."},
+        {2, whole_[2] + "# RECCNT=6",
+         "Error Number: 62\nError: Input past end of file: Line 602 of tblFrame.cdb ends inside "
+         "its header line\nModule: Sync PDA, ReadCDBFrames."},
     };
     for (const char* type : {"PPC", "Palm"}) {
         configure(QLatin1String(type), syncDir_.path());
