@@ -123,11 +123,10 @@ bool contains(QStringView text, QStringView part) {
 }
 
 QList<char32_t> sameFolding(char32_t c) {
-    // The characters that fold to another, by what they fold to. Every character with a case
-    // lies below U+20000.
+    // The characters that fold to another, by what they fold to.
     static const QHash<char32_t, QList<char32_t>> folders = [] {
         QHash<char32_t, QList<char32_t>> map;
-        for (char32_t x = 0; x < 0x20000; ++x) {
+        for (char32_t x = 0; x <= 0x10FFFF; ++x) {
             if (x >= 0xD800 && x <= 0xDFFF)
                 continue;
             if (const char32_t f = QChar::toCaseFolded(x); f != x)

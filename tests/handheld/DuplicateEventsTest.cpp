@@ -42,7 +42,7 @@ protected:
     // them in every other writing of one letter, all of them in other case, and near misses.
     void storeAndLookUp(const std::function<void(const QString&)>& lookUp, bool everyLetter) {
         QStringList asked;
-        for (char32_t c = 0x80; everyLetter && c < 0x20000; ++c) {
+        for (char32_t c = 0x80; everyLetter && c <= 0x10FFFF; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;
             const QList<char32_t> same = CaseFolding::sameFolding(c);
