@@ -1,8 +1,11 @@
 // A run stores all of its records or none of them: a file cut short, inside a line or at a line
 // boundary, fails the run with nothing stored and the export files as they were, and the whole
 // files imported next in the same session store every record once without a question.
+#include <sqlite3.h>
+
 #include "ExportFixture.h"
 #include "SyncTestSupport.h"
+#include "platform/DatabaseEngine.h"
 
 namespace {
 
@@ -50,6 +53,8 @@ protected:
         EXPECT_EQ(answers.titles.last(), "Database Error");
         EXPECT_FALSE(answers.titles.contains("Sync Complete"));
         EXPECT_EQ(stored(), "0|0|0");
+        // Undone for good: the engine holds no transaction.
+        EXPECT_NE(sqlite3_get_autocommit(Database::Engine::connection()), 0);
         EXPECT_EQ(exportFiles(), exports);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(fileBytes(archive(QString::fromLatin1(Names[i]) +
