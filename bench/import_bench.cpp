@@ -10,6 +10,13 @@
 // or, to profile them, one import of one lifetime and then its baseline, their milliseconds
 // printed:
 //   import_bench --import-once
+// or the duplicate look-up by record id: 24,000 events imported into an empty database and 2,000
+// into one of 20,000, with record ids of digits beside ids with s, k and letters beyond ASCII,
+// which other writings may match (medians of three runs; the import of the second set alone is
+// timed):
+//   import_bench --record-ids
+// or one import of 24,000 events of either kind, for callgrind:
+//   import_bench --record-ids-once digits|letters
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -560,6 +567,55 @@ Figures measure(int scale) {
     return figures;
 }
 
+// The export files of `size` in place of those of the folder's work folder.
+void placeExports(const ExportFixture::Size& size) {
+    QTemporaryDir exports;
+    ExportFixture::write(exports.path(), size);
+    for (const char* name : {"tblEvent.cdb", "tblGame.cdb", "tblFrame.cdb"}) {
+        const QString target = QDir(SyncPDARun::workFolder()).filePath(QString::fromLatin1(name));
+        QFile::remove(target);
+        if (!QFile::copy(QDir(exports.path()).filePath(QString::fromLatin1(name)), target))
+            fail("the export files cannot be placed");
+    }
+}
+
+// The milliseconds of an import of `imported` events, each with one game of one frame, into a
+// database that an import of `stored` events filled first; the record ids of both of one kind.
+double importByRecordIds(QString (*recordId)(int), int stored, int imported) {
+    QTemporaryDir folder, first;
+    ExportFixture::write(first.path(), {stored > 0 ? stored : imported, 1, 1, 1, recordId});
+    prepareFolder(folder.path(), first.path());
+    if (stored > 0) {
+        importFolder(folder.path());
+        placeExports({imported, 1, 1, stored + 1, recordId});
+    }
+    const double ms = importFolder(folder.path());
+    DataFolder::setOverride(QString());
+    return ms;
+}
+
+int recordIdBench() {
+    std::printf(
+        "Duplicate look-up by record id: events, each with one game of one frame, "
+        "imported (medians of 3 runs)\n\n");
+    std::printf("%-34s %12s %12s %8s\n", "events", "digits ms", "letters ms", "ratio");
+    for (const auto& [stored, imported] : {std::pair{0, 24000}, std::pair{20000, 2000}}) {
+        std::vector<double> digits, letters;
+        for (int run = 0; run < 3; ++run) {
+            digits.push_back(importByRecordIds(ExportFixture::recordId, stored, imported));
+            letters.push_back(importByRecordIds(ExportFixture::letteredRecordId, stored, imported));
+        }
+        const QByteArray what =
+            QStringLiteral("%1 into %2 stored").arg(imported).arg(stored).toLatin1();
+        std::printf("%-34s %12.1f %12.1f %8.2f\n", what.constData(), median(digits),
+                    median(letters), median(letters) / median(digits));
+    }
+    std::printf("\nletters: %s and the like, %s for the digits\n",
+                ExportFixture::letteredRecordId(17).toUtf8().constData(),
+                ExportFixture::recordId(17).toUtf8().constData());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -579,6 +635,15 @@ int main(int argc, char** argv) {
         std::printf("C ms: %.1f\n", timeBaseline(plain.path(), exports.path()));
         DataFolder::setOverride(QString());
         requireSameResult(program.path(), plain.path());
+        return 0;
+    }
+    if (argc == 2 && qstrcmp(argv[1], "--record-ids") == 0)
+        return recordIdBench();
+    if (argc == 3 && qstrcmp(argv[1], "--record-ids-once") == 0) {
+        const bool letters = qstrcmp(argv[2], "letters") == 0;
+        std::printf("import ms: %.1f\n", importByRecordIds(letters ? ExportFixture::letteredRecordId
+                                                                   : ExportFixture::recordId,
+                                                           0, 24000));
         return 0;
     }
     const Figures once = measure(1);

@@ -151,6 +151,77 @@ qint32 recordCount(QStringView line) {
     return Conv::toLong(Conv::val(line.mid(9)));
 }
 
+namespace {
+
+// Whether the number rule finds a number at the start of the text, as a count needs one: "" and
+// "abc" read as 0 but hold none.
+bool holdsNumber(QStringView text) {
+    qsizetype i = 0;
+    const auto blanks = [&] {
+        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r'))
+            ++i;
+    };
+    blanks();
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    blanks();
+    if (i < text.size() && text[i] == u'.')
+        ++i;
+    blanks();
+    return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
+}
+
+const QString CountLine = QStringLiteral("count line (# RECCNT= and the number of its records)");
+
+AppError noNumber(const char* file, int lineNumber) {
+    return AppError(5, QStringLiteral("%1: the count line holds no number of records")
+                           .arg(lineName(file, lineNumber)));
+}
+
+}  // namespace
+
+bool CountLineCheck::take(QStringView line, bool ended) {
+    ++lines_;
+    if (!isHeaderLine(line)) {
+        inHeader_ = inHeader_ && line.isEmpty();
+        return inHeader_ || countLine_ == 0;
+    }
+    const auto first = [this](int& kind) {
+        if (kind == 0)
+            kind = lines_;
+    };
+    // A line feed alone is no line end here: a file whose lines end so is one long line.
+    if (line.contains(QLatin1Char('\n')))
+        first(lineFeed_);
+    if (!ended)
+        first(cut_);
+    if (declaresCount(line))
+        first(holdsNumber(line.mid(9)) ? countLine_ : numberless_);
+    return (inHeader_ || countLine_ == 0) && lineFeed_ == 0 && cut_ == 0 && numberless_ == 0;
+}
+
+std::optional<AppError> CountLineCheck::fault(const char* file) const {
+    const QString name = QLatin1String(file);
+    if (lines_ == 0)
+        return AppError(62, QStringLiteral("Input past end of file: %1 is empty: it holds no %2")
+                                .arg(name, CountLine));
+    if (lineFeed_ != 0)
+        return AppError(5, QStringLiteral("%1 ends its lines with a line feed alone (LF), not "
+                                          "with a carriage return and line feed (CR LF): its "
+                                          "header lines run together into one line")
+                               .arg(name));
+    if (cut_ != 0)
+        return AppError(62, QStringLiteral("Input past end of file: %1 ends inside its header "
+                                           "line %2: the file was cut short")
+                                .arg(name)
+                                .arg(cut_));
+    if (numberless_ != 0)
+        return noNumber(file, numberless_);
+    if (countLine_ == 0)
+        return AppError(5, QStringLiteral("%1 has no %2").arg(name, CountLine));
+    return std::nullopt;
+}
+
 double number(QStringView raw) {
     return Conv::val(raw);
 }
@@ -198,6 +269,8 @@ AppError pastRange(const AppError& error, const QString& where, const QString& w
 }  // namespace
 
 qint32 recordCount(QStringView line, const char* file, int lineNumber) {
+    if (!holdsNumber(line.mid(9)))
+        throw noNumber(file, lineNumber);
     try {
         return recordCount(line);
     } catch (const AppError& e) {

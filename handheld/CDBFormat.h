@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 #include "platform/AppError.h"
 
@@ -40,6 +41,30 @@ bool declaresCount(QStringView line);
 qint32 recordCount(QStringView line);
 // The same, the overflow error naming the file and the line.
 qint32 recordCount(QStringView line, const char* file, int lineNumber);
+
+// The count line of a file and the header lines around it, taken line by line: the handheld
+// starts every export with a count line, and the program's rewrites keep it, so a file without a
+// whole one was cut short or is no export, and its records cannot be known whole. The header
+// lines before the first record are all taken; after them, only until a count line is found. A
+// count line that holds no number would read as 0 and end the reading at once.
+class CountLineCheck {
+public:
+    // Takes the next line of the file and whether a line end followed it; false once nothing
+    // more of the file is needed.
+    bool take(QStringView line, bool ended);
+    // What keeps the file's count from being known, as an error naming the file; nothing when a
+    // whole count line was found.
+    std::optional<AppError> fault(const char* file) const;
+
+private:
+    int lines_ = 0;
+    bool inHeader_ = true;
+    // The first line of each kind, 0 for none.
+    int countLine_ = 0;
+    int numberless_ = 0;
+    int lineFeed_ = 0;
+    int cut_ = 0;
+};
 
 // The number rule: the leading number of the text ("12abc" 12, "abc" 0, "" 0); past a
 // double's range it raises the overflow error.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "handheld/DuplicateEvents.h"
 #include "handheld/SyncPDARun.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -57,24 +58,19 @@ QString shown(const QVariant& value) {
     return value.toString();
 }
 
-// The rows whose record id is the same but for letter case. The index finds those NOCASE
-// calls equal, each of which folds the same; a scan for the others runs only for an id that
-// another text beyond NOCASE may fold to (one holding a letter beyond ASCII, or a k or an s).
-const QString DuplicateEvents = QStringLiteral(
-    "SELECT fldEventName, fldDateBowled FROM tblEventInfo WHERE fldHHRecordID = ?1 "
-    "UNION ALL SELECT fldEventName, fldDateBowled FROM tblEventInfo WHERE lk_folds_wider(?1) "
-    "AND fldHHRecordID <> ?1 AND lk_fold(fldHHRecordID) = lk_fold(?1)");
-
 // True when the record may be added: its record id is new, or the user wants it all the same.
 bool addDuplicate(const QString& recordId, const CDB::Event& event) {
-    Recordset found(DuplicateEvents, {recordId});
-    if (found.recordCount() == 0)
+    const std::vector<qint64> found = DuplicateEvents::find(recordId);
+    if (found.empty())
         return true;
     QStringList lines{QStringLiteral("Duplicate Event(s) Found:")};
-    for (found.moveFirst(); !found.eof(); found.moveNext()) {
-        lines << QStringLiteral("Event: ") + shown(found.field(QStringLiteral("fldEventName")));
+    for (const qint64 key : found) {
+        Recordset row(QStringLiteral("SELECT fldEventName, fldDateBowled FROM tblEventInfo WHERE "
+                                     "fldSessionNum = ?"),
+                      {key});
+        lines << QStringLiteral("Event: ") + shown(row.field(QStringLiteral("fldEventName")));
         lines << QStringLiteral("Date Bowled: ") +
-                     shown(found.field(QStringLiteral("fldDateBowled")));
+                     shown(row.field(QStringLiteral("fldDateBowled")));
     }
     lines << QStringLiteral("PDA Record") << QStringLiteral("Event: ") + event.name
           << QStringLiteral("Date: ") + event.dateText << QStringLiteral("Add record from PDA?");
@@ -193,6 +189,26 @@ void SyncPDARun::requireWholeFile(const char* file) const {
                            .arg(counts.processed));
 }
 
+// A count line stands at the top of an export: past the header lines, the file is read on only
+// where they hold none.
+void SyncPDARun::requireCountLines() const {
+    const QString paths[] = {EventTmpPath, GameTmpPath, FrameTmpPath};
+    const char* const files[] = {"tblEvent.cdb", "tblGame.cdb", "tblFrame.cdb"};
+    for (int i = 0; i < 3; ++i) {
+        TextFile in(paths[i], TextFile::Mode::Input);
+        CDB::CountLineCheck check;
+        for (bool more = true; more && !in.atEnd();) {
+            const QString line = in.readLine(CDBLineEnds);
+            more = check.take(line, in.lastLineEnded());
+        }
+        // Rewrites of the program's own are whole as written, whatever the export they came
+        // from held.
+        if (const auto fault = check.fault(files[i]);
+            fault && !SyncPending::areOwnRewrites(workFolder(), {paths[0], paths[1], paths[2]}))
+            throw *fault;
+    }
+}
+
 namespace {
 
 // A record marked deleted is never read past its head, and the program's own rewrites write such
@@ -218,6 +234,10 @@ bool isWholeRecord(const QString& line, CDB::Kind kind, bool ended) {
 // where blank lines follow it.
 void SyncPDARun::requireWholeLastLine(TextFile& in, const QString& line, int number, CDB::Kind kind,
                                       const char* file, LastRecord& last) {
+    // A header line is whole only with its line end: cut, a count line may read as another count.
+    if (CDB::isHeaderLine(line) && !in.lastLineEnded())
+        throw AppError(62, QStringLiteral("Input past end of file: %1 ends inside its header line")
+                               .arg(CDB::lineName(file, number)));
     const bool record = !line.isEmpty() && !CDB::isHeaderLine(line);
     if (record)
         last = {line, number};
@@ -235,6 +255,7 @@ void SyncPDARun::ReadCDBEvents(bool& noEvents) {
     counts = Counts{};
     Get_Time_Stamp();
     Write_Log(logStamp() + QStringLiteral(": Reading events"), RunLogFile);
+    DuplicateEvents::addIndex();
     std::optional<Statement> insert;
     LastRecord last;
     for (int number = 1; !EventTmpFile.atEnd(); ++number) {

@@ -324,6 +324,10 @@ SyncPDARun::Outcome SyncPDARun::run() {
         return Outcome::Failed;
     }
 
+    // A file cut inside its header declares nothing to hold the rest to: all three are known
+    // whole there before a row is read, so that no file leaves the rows of the others stored.
+    if (!step(QStringLiteral("Prep_Files"), [&] { requireCountLines(); }))
+        return Outcome::Failed;
     // One transaction holds the rows of the three readers and the check's corrections of them
     // until the rewrites are ready to replace the export files: a crash before then leaves no
     // row that the next run would meet as a duplicate of a record still to import.

@@ -143,6 +143,9 @@ private:
     void closeAllFiles();
     // The work copies, rewrites and a marker of rows not stored, after a failure.
     void removeWorkFiles();
+    // Fails the run before any row is read when a work copy has no whole count line or is cut
+    // inside its header lines, unless the three are rewrites of the program's own.
+    void requireCountLines() const;
     // Fails the reader when its file holds fewer records than its count lines declare, unless
     // the three files read are rewrites of the program's own, which keep their exports' counts.
     void requireWholeFile(const char* file) const;

@@ -1,6 +1,8 @@
 #include "platform/CaseFolding.h"
 
 #include <sqlite3.h>
+#include <QHash>
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -118,6 +120,25 @@ QString folded(QStringView text) {
 
 bool contains(QStringView text, QStringView part) {
     return folded(text).contains(folded(part));
+}
+
+QList<char32_t> sameFolding(char32_t c) {
+    // The characters that fold to another, by what they fold to.
+    static const QHash<char32_t, QList<char32_t>> folders = [] {
+        QHash<char32_t, QList<char32_t>> map;
+        for (char32_t x = 0; x <= 0x10FFFF; ++x) {
+            if (x >= 0xD800 && x <= 0xDFFF)
+                continue;
+            if (const char32_t f = QChar::toCaseFolded(x); f != x)
+                map[f].append(x);
+        }
+        return map;
+    }();
+    const char32_t f = QChar::toCaseFolded(c);
+    QList<char32_t> same{f};
+    same += folders.value(f);
+    std::sort(same.begin(), same.end());
+    return same;
 }
 
 bool foldsWider(QStringView text) {

@@ -9,6 +9,7 @@
 //   lk_folds_wider(text)       1 when a text that NOCASE finds different may fold to the same
 //                              as this one, so that an indexed NOCASE match alone could miss it
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -28,5 +29,9 @@ bool foldsWider(QStringView text);
 
 // The ASCII letters that some letter beyond ASCII folds to ("KELVIN SIGN" to k, long s to s).
 inline constexpr const char* AsciiFoldTargets = "ks";
+
+// Every character that folds as `c` does, `c` among them, in ascending order: the ways of writing
+// one letter in another case ("é" and "É"; "σ", "ς" and "Σ").
+QList<char32_t> sameFolding(char32_t c);
 
 }  // namespace CaseFolding

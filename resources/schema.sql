@@ -55,3 +55,7 @@ CREATE TABLE tblFrameInfo (
 CREATE INDEX idxGameEvent ON tblGameInfo (fldSessionNum, fldGameNum);
 CREATE INDEX idxFrameGame ON tblFrameInfo (fldSessionNum, fldGameNum, fldFrameNum);
 CREATE INDEX idxEventHHRecord ON tblEventInfo (fldHHRecordID);
+-- Record ids in other letter case, letters beyond ASCII too: the two letters that fold to ASCII
+-- ones (the Kelvin sign, the long s) are keyed as those, in functions every SQLite has.
+CREATE INDEX idxEventHHRecordFold ON tblEventInfo
+    (replace(replace(fldHHRecordID, char(8490), 'k'), char(383), 's') COLLATE NOCASE);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "handheld/CDBFormat.h"
 
 namespace {
@@ -128,6 +130,98 @@ TEST(CDBHeaderTest, TheCountIsReadFromTheTenthCharacterOfAnUpperCaseRecCntLine) 
     EXPECT_EQ(CDB::recordCount(QStringLiteral("#RECCNT=")), 0);
     EXPECT_EQ(CDB::recordCount(QStringLiteral("# RECCNT=2147483647")), 2147483647);
     EXPECT_THROW(CDB::recordCount(QStringLiteral("# RECCNT=2147483648")), AppError);
+}
+
+// The lines of a file as the reader gives them: the last one without its line end when the text
+// ends without one.
+CDB::CountLineCheck checked(const QString& text) {
+    CDB::CountLineCheck check;
+    if (text.isEmpty())
+        return check;
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const qsizetype count = lines.last().isEmpty() ? lines.size() - 1 : lines.size();
+    for (qsizetype i = 0; i < count; ++i)
+        if (!check.take(lines[i], i + 1 < lines.size()))
+            break;
+    return check;
+}
+
+TEST(CDBHeaderTest, AFileWithoutAWholeCountLineIsRefusedNamingWhatItLacks) {
+    const QString record = QStringLiteral("0000000017,0x0000,7\r\n");
+    const struct {
+        QString text;
+        int number;  // 0: the count is known
+        const char* description;
+    } cases[] = {
+        {"", 62,
+         "Input past end of file: tblGame.cdb is empty: it holds no count line (# RECCNT= and "
+         "the number of its records)"},
+        {"# L", 62,
+         "Input past end of file: tblGame.cdb ends inside its header line 1: the file "
+         "was cut short"},
+        {"# Lanekeep\r\n# RECCNT=", 62,
+         "Input past end of file: tblGame.cdb ends inside its header line 2: the file was cut "
+         "short"},
+        {"# RECCNT=0\r\n# Lanek", 62,
+         "Input past end of file: tblGame.cdb ends inside its header line 2: the file was cut "
+         "short"},
+        {"# RECCNT=\r\n" + record, 5,
+         "Line 1 of tblGame.cdb: the count line holds no number of records"},
+        {"# RECCNT= many\r\n" + record, 5,
+         "Line 1 of tblGame.cdb: the count line holds no number of records"},
+        {"# Lanekeep\r\n" + record, 5,
+         "tblGame.cdb has no count line (# RECCNT= and the number of its records)"},
+        {"# reccnt=1\r\n" + record, 5,
+         "tblGame.cdb has no count line (# RECCNT= and the number of its records)"},
+        {"\r\n", 5, "tblGame.cdb has no count line (# RECCNT= and the number of its records)"},
+        // Lines ended by a line feed alone are one line, whether or not a number follows.
+        {"# Lanekeep\n# RECCNT=1\n0000000017,0x0000,7\n", 5,
+         "tblGame.cdb ends its lines with a line feed alone (LF), not with a carriage return "
+         "and line feed (CR LF): its header lines run together into one line"},
+        {"# RECCNT=1\n0000000017,0x0000,7\n", 5,
+         "tblGame.cdb ends its lines with a line feed alone (LF), not with a carriage return "
+         "and line feed (CR LF): its header lines run together into one line"},
+        // Whole: a count of 0 alone, a count that a text or blanks follow, a count line after
+        // the records, where the reader meets it all the same.
+        {"# RECCNT=0\r\n", 0, ""},
+        {"# Lanekeep\r\n# RECCNT= 1 of 1\r\n" + record, 0, ""},
+        {"#RECCNT=12\r\n" + record, 0, ""},
+        {"# Lanekeep\r\n" + record + "# RECCNT=0\r\n" + record, 0, ""},
+        {"# RECCNT=1\r\n" + record.chopped(5), 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.text));
+        const std::optional<AppError> fault = checked(c.text).fault("tblGame.cdb");
+        if (c.number == 0) {
+            EXPECT_FALSE(fault.has_value()) << qPrintable(fault->description());
+            continue;
+        }
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(fault->number(), c.number);
+        EXPECT_EQ(fault->description(), c.description);
+    }
+    // The readers refuse such a count line wherever they meet it.
+    try {
+        CDB::recordCount(QStringLiteral("# RECCNT= -"), "tblGame.cdb", 7);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.description(),
+                  "Line 7 of tblGame.cdb: the count line holds no number of records");
+    }
+    EXPECT_EQ(CDB::recordCount(QStringLiteral("# RECCNT= -.5"), "tblGame.cdb", 7), 0);
+}
+
+// Past a whole header the file is left unread; without a count line it is read on to find one.
+TEST(CDBHeaderTest, TheCheckStopsAtTheFirstRecordOnceACountLineIsFound) {
+    CDB::CountLineCheck check;
+    EXPECT_TRUE(check.take(QStringLiteral("# Lanekeep"), true));
+    EXPECT_TRUE(check.take(QStringLiteral("# RECCNT=1"), true));
+    EXPECT_FALSE(check.take(QStringLiteral("0000000017,0x0000,7"), true));
+    CDB::CountLineCheck without;
+    EXPECT_TRUE(without.take(QStringLiteral("0000000017,0x0000,7"), true));
+    EXPECT_TRUE(without.take(QString(), true));
+    EXPECT_FALSE(without.take(QStringLiteral("# RECCNT=0"), true));
+    EXPECT_FALSE(without.fault("x").has_value());
 }
 
 TEST(CDBRecordTest, TheExampleLinesReadAsTheirRows) {

@@ -189,6 +189,44 @@ TEST(CDBFuzzTest, ScannerAndLayoutsSurviveRandomAndMutatedLines) {
     }
 }
 
+// Files of mutated count lines, header and record lines, with line feeds and cuts: the count line
+// check passes a file only when a line it took is a count line with a number and no header line
+// it took was cut or holds a line feed.
+TEST(CDBFuzzTest, TheCountLineCheckPassesOnlyAWholeCountLine) {
+    Mutator m(1435);
+    int passed = 0;
+    for (int i = 0; i < 30000; ++i) {
+        CDB::CountLineCheck check;
+        bool counted = false;
+        bool broken = false;
+        const int lines = m.below(6);
+        for (int n = 0; n < lines; ++n) {
+            QString line = m.below(3) == 0 ? QStringLiteral("# RECCNT=") + m.mutate("5") : m.next();
+            if (m.below(8) == 0)
+                line.insert(m.below(int(line.size()) + 1), QLatin1Char('\n'));
+            const bool ended = n + 1 < lines || m.below(2) == 0;
+            if (CDB::isHeaderLine(line)) {
+                broken = broken || !ended || line.contains(QLatin1Char('\n'));
+                if (CDB::declaresCount(line)) {
+                    try {
+                        CDB::recordCount(line, "fuzz.cdb", n + 1);
+                        counted = true;
+                    } catch (const AppError& e) {
+                        counted = counted || e.number() == ErrNum::Overflow;
+                    }
+                }
+            }
+            if (!check.take(line, ended))
+                break;
+        }
+        if (!check.fault("fuzz.cdb")) {
+            ASSERT_TRUE(counted && !broken) << i;
+            ++passed;
+        }
+    }
+    EXPECT_GT(passed, 1000);
+}
+
 // Answers every duplicate question at random and every date box with a date.
 class FuzzDialogs : public ScriptedDialogs {
 public:

@@ -1,8 +1,11 @@
 // A run stores all of its records or none of them: a file cut short, inside a line or at a line
 // boundary, fails the run with nothing stored and the export files as they were, and the whole
 // files imported next in the same session store every record once without a question.
+#include <sqlite3.h>
+
 #include "ExportFixture.h"
 #include "SyncTestSupport.h"
+#include "platform/DatabaseEngine.h"
 
 namespace {
 
@@ -16,15 +19,25 @@ protected:
         configure(QStringLiteral("PPC"), syncDir_.path());
         whole_ = generated(Twenty);
     }
+    // The export files where the handheld leaves them: a Palm's synchronisation folder, or the
+    // work folder.
+    QString exportFolder() const {
+        return lkp.HHType == QLatin1String("Palm") ? syncDir_.path() : SyncPDARun::workFolder();
+    }
     void place(const QList<QByteArray>& files) {
         for (int i = 0; i < 3; ++i)
-            writeBytes(work(cdb(i)), files[i]);
+            writeBytes(QDir(exportFolder()).filePath(cdb(i)), files[i]);
     }
     QList<QByteArray> exportFiles() const {
         QList<QByteArray> files;
         for (int i = 0; i < 3; ++i)
-            files << fileBytes(work(cdb(i)));
+            files << fileBytes(QDir(exportFolder()).filePath(cdb(i)));
         return files;
+    }
+    // A run of the same minute as the last, its archive copies under the same names.
+    void sameMinute() {
+        setSyncClock([] { return QDateTime(QDate(2005, 12, 22), QTime(14, 35, 27)); });
+        QDir(SyncPDARun::archiveFolder()).removeRecursively();
     }
     // The first `lines` lines of a file, and `more` bytes of the line after them.
     static QByteArray cut(const QByteArray& file, int lines, int more = 0) {
@@ -40,6 +53,8 @@ protected:
         EXPECT_EQ(answers.titles.last(), "Database Error");
         EXPECT_FALSE(answers.titles.contains("Sync Complete"));
         EXPECT_EQ(stored(), "0|0|0");
+        // Undone for good: the engine holds no transaction.
+        EXPECT_NE(sqlite3_get_autocommit(Database::Engine::connection()), 0);
         EXPECT_EQ(exportFiles(), exports);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(fileBytes(archive(QString::fromLatin1(Names[i]) +
@@ -109,8 +124,7 @@ TEST_F(SyncWholeRunTest, AFileCutAtALineBoundaryFailsNamingTheCountsAndStoresNot
         QList<QByteArray> exports = whole_;
         exports[c.file] = cut(whole_[c.file], c.lines);
         place(exports);
-        setSyncClock([] { return QDateTime(QDate(2005, 12, 22), QTime(14, 35, 27)); });
-        QDir(SyncPDARun::archiveFolder()).removeRecursively();
+        sameMinute();
         AnswerAll answers(MsgAnswer::Yes);
         EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
         expectNothingStored(answers, exports);
@@ -118,6 +132,118 @@ TEST_F(SyncWholeRunTest, AFileCutAtALineBoundaryFailsNamingTheCountsAndStoresNot
         EXPECT_EQ(answers.texts.last(), c.error);
     }
     expectWholeFilesStoredOnce();
+}
+
+// Each file cut at every byte of its header lines (empty, just after "# RECCNT=", right after the
+// header), the other two whole: no run completes, nothing is stored and every export file stays
+// as it was, for a Pocket PC that reads the work folder and a Palm whose files are copied from
+// its synchronisation folder. Nothing of the two whole files is kept, whichever file is cut.
+TEST_F(SyncWholeRunTest, AFileCutAnywhereInItsHeaderFailsTheRunForEitherHandheld) {
+    QList<QByteArray> whole = whole_;
+    for (QByteArray& file : whole)
+        file.prepend("# Lanekeep handheld export\r\n");
+    int runs = 0;
+    for (const char* type : {"PPC", "Palm"}) {
+        configure(QLatin1String(type), syncDir_.path());
+        for (int file = 0; file < 3; ++file) {
+            const qsizetype header = whole[file].indexOf("\r\n", whole[file].indexOf("RECCNT")) + 2;
+            for (qsizetype size = 0; size <= header; ++size) {
+                SCOPED_TRACE(qPrintable(
+                    QStringLiteral("%1 %2 cut to %3 bytes").arg(type, cdb(file)).arg(size)));
+                QList<QByteArray> exports = whole;
+                exports[file] = whole[file].left(size);
+                place(exports);
+                sameMinute();
+                AnswerAll answers(MsgAnswer::Yes);
+                EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+                expectNothingStored(answers, exports);
+                ASSERT_FALSE(answers.texts.isEmpty());
+                EXPECT_TRUE(answers.texts.last().contains(cdb(file)))
+                    << qPrintable(answers.texts.last());
+                ++runs;
+            }
+        }
+    }
+    EXPECT_GT(runs, 200);
+    expectWholeFilesStoredOnce();
+}
+
+// A file whose count cannot be known is refused before any row is read, naming the file and what
+// it lacks; its lines ended by a line feed alone run its header together into one line.
+TEST_F(SyncWholeRunTest, AFileWithoutAWholeCountLineOrWithLineFeedsAloneIsRefused) {
+    const auto lineFeeds = [](QByteArray file) { return file.replace("\r\n", "\n"); };
+    const auto counted = [](QByteArray file, const char* countLine) {
+        return file.replace(0, file.indexOf("\r\n"), countLine);
+    };
+    const QString noCountLine =
+        QStringLiteral(" has no count line (# RECCNT= and the number of its records)");
+    const struct {
+        int file;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {2, lineFeeds(whole_[2]),
+         "Error Number: 5\nError: tblFrame.cdb ends its lines with a line feed alone (LF), not "
+         "with a carriage return and line feed (CR LF): its header lines run together into one "
+         "line\nModule: Sync PDA, Prep_Files."},
+        {0, lineFeeds(whole_[0]),
+         "Error Number: 5\nError: tblEvent.cdb ends its lines with a line feed alone (LF), not "
+         "with a carriage return and line feed (CR LF): its header lines run together into one "
+         "line\nModule: Sync PDA, Prep_Files."},
+        {1, counted(whole_[1], "# RECCNT="),
+         "Error Number: 5\nError: Line 1 of tblGame.cdb: the count line holds no number of "
+         "records\nModule: Sync PDA, Prep_Files."},
+        {1, counted(whole_[1], "# reccnt=60"),
+         "Error Number: 5\nError: tblGame.cdb" + noCountLine + "\nModule: Sync PDA, Prep_Files."},
+        {2, counted(whole_[2], "# Lanekeep handheld export"),
+         "Error Number: 5\nError: tblFrame.cdb" + noCountLine + "\nModule: Sync PDA, Prep_Files."},
+        {0, QByteArray(),
+         "Error Number: 62\nError: Input past end of file: tblEvent.cdb is empty: it holds no "
+         "count line (# RECCNT= and the number of its records)\nModule: Sync PDA, Prep_Files."},
+        {1, "# L",
+         "Error Number: 62\nError: Input past end of file: tblGame.cdb ends inside its header "
+         "line 1: the file was cut short\nModule: Sync PDA, Prep_Files."},
+        // Count lines after the records, which the readers meet: one without a number would
+        // end the events at once as a count of 0, one cut may read as another count.
+        {0, whole_[0] + "# RECCNT=\r\n",
+         "Error Number: 5\nError: Line 22 of tblEvent.cdb: the count line holds no number of "
+         "records\nModule: Sync PDA, ReadCDBEvents."},
+        {2, whole_[2] + "# RECCNT=6",
+         "Error Number: 62\nError: Input past end of file: Line 602 of tblFrame.cdb ends inside "
+         "its header line\nModule: Sync PDA, ReadCDBFrames."},
+    };
+    for (const char* type : {"PPC", "Palm"}) {
+        configure(QLatin1String(type), syncDir_.path());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(qPrintable(QLatin1String(type) + QLatin1Char(' ') + c.error));
+            QList<QByteArray> exports = whole_;
+            exports[c.file] = c.bytes;
+            place(exports);
+            sameMinute();
+            AnswerAll answers(MsgAnswer::Yes);
+            EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+            expectNothingStored(answers, exports);
+            ASSERT_FALSE(answers.texts.isEmpty());
+            EXPECT_EQ(answers.texts.last(), c.error);
+        }
+    }
+    expectWholeFilesStoredOnce();
+}
+
+// Rewrites of the program's own are whole as written: those that an earlier version made of
+// exports without a count line are read as before, and add nothing.
+TEST_F(SyncWholeRunTest, OwnRewritesWithoutACountLineAreReadAsBefore) {
+    const QList<QByteArray> rewrites{"# Lanekeep handheld export\r\n", "# Games\r\n",
+                                     "# Frames\r\n"};
+    place(rewrites);
+    QList<QByteArray> digests;
+    for (int i = 0; i < 3; ++i)
+        digests << SyncPending::fileDigest(work(cdb(i)));
+    SyncPending::noteRewrites(SyncPDARun::workFolder(), digests);
+    AnswerAll answers(MsgAnswer::Yes);
+    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.texts.join('|'));
+    EXPECT_EQ(stored(), "0|0|0");
+    EXPECT_EQ(exportFiles(), rewrites);
 }
 
 // A count is a promise of at least so many records: more are read as before, a count of 0 in
