@@ -178,6 +178,25 @@ AppError noNumber(const char* file, int lineNumber) {
                            .arg(lineName(file, lineNumber)));
 }
 
+// A count below 0 declares no number of records: the reading would hold the file to nothing, and
+// a file cut anywhere after its header would pass for whole.
+AppError negativeCount(const char* file, int lineNumber, qint32 count) {
+    return AppError(5, QStringLiteral("%1: the count line declares a number of records below 0 "
+                                      "(%2)")
+                           .arg(lineName(file, lineNumber))
+                           .arg(count));
+}
+
+// The count of a line that holds a number, or 0 past the 32-bit range: the readers refuse such a
+// count, naming the overflow.
+qint32 countOrZero(QStringView line) {
+    try {
+        return recordCount(line);
+    } catch (const AppError&) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 bool CountLineCheck::take(QStringView line, bool ended) {
@@ -195,9 +214,15 @@ bool CountLineCheck::take(QStringView line, bool ended) {
         first(lineFeed_);
     if (!ended)
         first(cut_);
-    if (declaresCount(line))
-        first(holdsNumber(line.mid(9)) ? countLine_ : numberless_);
-    return (inHeader_ || countLine_ == 0) && lineFeed_ == 0 && cut_ == 0 && numberless_ == 0;
+    if (declaresCount(line)) {
+        const bool number = holdsNumber(line.mid(9));
+        const qint32 count = number ? countOrZero(line) : 0;
+        if (count < 0 && negative_ == 0)
+            negativeCount_ = count;
+        first(!number ? numberless_ : count < 0 ? negative_ : countLine_);
+    }
+    return (inHeader_ || countLine_ == 0) && lineFeed_ == 0 && cut_ == 0 && numberless_ == 0 &&
+           negative_ == 0;
 }
 
 std::optional<AppError> CountLineCheck::fault(const char* file) const {
@@ -217,6 +242,8 @@ std::optional<AppError> CountLineCheck::fault(const char* file) const {
                                 .arg(cut_));
     if (numberless_ != 0)
         return noNumber(file, numberless_);
+    if (negative_ != 0)
+        return negativeCount(file, negative_, negativeCount_);
     if (countLine_ == 0)
         return AppError(5, QStringLiteral("%1 has no %2").arg(name, CountLine));
     return std::nullopt;
@@ -271,12 +298,16 @@ AppError pastRange(const AppError& error, const QString& where, const QString& w
 qint32 recordCount(QStringView line, const char* file, int lineNumber) {
     if (!holdsNumber(line.mid(9)))
         throw noNumber(file, lineNumber);
+    qint32 count = 0;
     try {
-        return recordCount(line);
+        count = recordCount(line);
     } catch (const AppError& e) {
         throw pastRange(e, lineName(file, lineNumber), QStringLiteral("the record count"),
                         line.mid(9), "-2,147,483,648 to 2,147,483,647");
     }
+    if (count < 0)
+        throw negativeCount(file, lineNumber, count);
+    return count;
 }
 
 FieldScanner::FieldScanner(QStringView line, qint16 firstStart, const char* file, int lineNumber)

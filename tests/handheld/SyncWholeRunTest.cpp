@@ -210,7 +210,16 @@ TEST_F(SyncWholeRunTest, AFileWithoutAWholeCountLineOrWithLineFeedsAloneIsRefuse
          "records\nModule: Sync PDA, ReadCDBEvents."},
         {2, whole_[2] + "# RECCNT=6",
          "Error Number: 62\nError: Input past end of file: Line 602 of tblFrame.cdb ends inside "
-         "its header line\nModule: Sync PDA, ReadCDBFrames."},
+         "its header line\nModule: Sync PDA, ReadCDBFrames."},  // A count below 0 holds the file to
+                                                                // no number of records: cut after
+                                                                // half of its frames,
+        // it would pass for whole.
+        {2, counted(cut(whole_[2], 301), "# RECCNT=-600"),
+         "Error Number: 5\nError: Line 1 of tblFrame.cdb: the count line declares a number of "
+         "records below 0 (-600)\nModule: Sync PDA, Prep_Files."},
+        {1, whole_[1] + "# RECCNT= -1\r\n",
+         "Error Number: 5\nError: Line 62 of tblGame.cdb: the count line declares a number of "
+         "records below 0 (-1)\nModule: Sync PDA, ReadCDBGames."},
     };
     for (const char* type : {"PPC", "Palm"}) {
         configure(QLatin1String(type), syncDir_.path());
