@@ -488,13 +488,18 @@ bool SyncPDARun::Prep_Files() {
     QStringList files{EventCDBPath, GameCDBPath, FrameCDBPath};
     if (lkp.HHType == Palm)
         files << syncFile(EventCDB) << syncFile(GameCDB) << syncFile(FrameCDB);
+    QStringList workFiles;
     for (const char* name : {"tblEvent.tmp", "tblGame.tmp", "tblFrame.tmp"})
-        files << inFolder(work, QLatin1String(name));
+        workFiles << inFolder(work, QLatin1String(name));
     if (DeletePDAData)
         for (const char* name : {"tblEvent.out", "tblGame.out", "tblFrame.out"})
-            files << inFolder(work, QLatin1String(name));
-    for (const QString& file : std::as_const(files))
+            workFiles << inFolder(work, QLatin1String(name));
+    for (const QString& file : files + workFiles)
         RegularFile::requireDescribed(file);
+    // The work copies and rewrites are the run's own, made anew: a link in the place of one is
+    // someone else's, and the copy or the rewrite would replace the file it leads to.
+    for (const QString& file : std::as_const(workFiles))
+        RegularFile::requireNoLink(file);
 
     // Only a Palm's desktop synchronisation leaves the files in its own folder.
     if (lkp.HHType == Palm) {

@@ -126,6 +126,45 @@ TEST_F(SyncNotRegularTest, AWorkFileOrLogThatIsNotARegularFileIsRefusedBeforeAny
     }
 }
 
+// A link in the place of a work copy, a rewrite or the notes of the rewrites is someone else's:
+// the run would write its copy through it into the file it leads to. The run is refused, naming
+// the link and where it leads; that file, the link and the export files stay as they were.
+TEST_F(SyncNotRegularTest, AWorkFileThatIsALinkIsNotWrittenThrough) {
+    const struct {
+        const char* file;
+        const char* step;
+    } cases[] = {{"tblEvent.tmp", "Prep_Files"},
+                 {"tblFrame.tmp", "Prep_Files"},
+                 {"tblGame.out", "Prep_Files"},
+                 {"tblFrame.out", "Prep_Files"},
+                 {"PDASync-Rewrites.txt", "Sync_Cleanup"}};
+    const QString other = QDir(scratch_.path()).filePath(QStringLiteral("letter.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        clearWorkFolder();
+        pocketPC();
+        writeBytes(other, "Dear bowler,\r\n");
+        const QString link = work(QLatin1String(c.file));
+        ASSERT_TRUE(QFile::link(other, link));
+        const QMap<QString, QByteArray> before = snapshot(SyncPDARun::workFolder());
+        {
+            AnswerAll answers;
+            EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+            ASSERT_FALSE(answers.titles.isEmpty());
+            EXPECT_EQ(answers.titles.count(QStringLiteral("Database Error")), 1);
+            EXPECT_EQ(answers.texts.last(),
+                      QStringLiteral("Error Number: 75\nError: Path/File access error: %1 (It is a "
+                                     "link to %2: Lanekeep makes this file anew and never writes "
+                                     "it through a link, which would replace the file it leads "
+                                     "to)\nModule: Sync PDA, %3.")
+                          .arg(link, other, QLatin1String(c.step)));
+        }
+        EXPECT_EQ(stored(), "0|0|0");
+        EXPECT_EQ(fileBytes(other), "Dear bowler,\r\n");
+        EXPECT_EQ(snapshot(SyncPDARun::workFolder()), before);
+    }
+}
+
 // The notes of the program's own rewrites are read before the run's rewrites are noted: a FIFO
 // in their place is neither waited on nor replaced, and the run stores nothing.
 TEST_F(SyncNotRegularTest, RewriteNotesThatAreAFifoAreNeitherWaitedOnNorReplaced) {
