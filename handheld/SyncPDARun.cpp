@@ -48,13 +48,19 @@ const char* const Tables[] = {"tblEvent", "tblGame", "tblFrame"};
 // The stamp of a run's log and archive copies: the run's own, or with "-2", "-3", ... the first
 // whose four names are free, so that a second run in the same minute keeps the first one's.
 QString freeStamp(const QString& archive, const QString& syncStamp) {
+    // A link that leads nowhere takes its name too: the run log would be written through it into
+    // wherever it leads, and an archive copy refused by it.
+    const auto taken = [&](const QString& name) {
+        const QFileInfo file(inFolder(archive, name));
+        return file.exists() || file.isSymLink();
+    };
     for (int n = 1;; ++n) {
         const QString stamp =
             n == 1 ? syncStamp : syncStamp + QLatin1Char('-') + QString::number(n);
-        bool taken = QFileInfo::exists(inFolder(archive, runLogName(stamp)));
+        bool used = taken(runLogName(stamp));
         for (const char* table : Tables)
-            taken = taken || QFileInfo::exists(inFolder(archive, archiveName(table, stamp)));
-        if (!taken)
+            used = used || taken(archiveName(table, stamp));
+        if (!used)
             return stamp;
     }
 }

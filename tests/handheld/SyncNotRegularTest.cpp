@@ -165,6 +165,35 @@ TEST_F(SyncNotRegularTest, AWorkFileThatIsALinkIsNotWrittenThrough) {
     }
 }
 
+// A link that leads nowhere under the name of the run's log or of an archive copy takes that name
+// as a file does: the run takes the next stamp, writes nothing where the link leads and leaves
+// it as it was.
+TEST_F(SyncNotRegularTest, ALinkThatLeadsNowhereInTheArchiveTakesItsName) {
+    setSyncClock([] { return QDateTime(QDate(2005, 12, 22), QTime(14, 35, 27)); });
+    const QString away = QDir(scratch_.path()).filePath(QStringLiteral("away.txt"));
+    for (const char* name : {"PDA_SyncLog-12-22-2005-1435.txt", "tblGame-12-22-2005-1435.cdb"}) {
+        SCOPED_TRACE(name);
+        clearWorkFolder();
+        pocketPC();
+        QDir().mkpath(SyncPDARun::archiveFolder());
+        const QString link = QDir(SyncPDARun::archiveFolder()).filePath(QLatin1String(name));
+        ASSERT_TRUE(QFile::link(away, link));
+        {
+            AnswerAll answers;
+            EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+                << qPrintable(answers.texts.join('|'));
+        }
+        EXPECT_FALSE(QFileInfo::exists(away));
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), away);
+        EXPECT_TRUE(
+            QFileInfo::exists(QDir(SyncPDARun::archiveFolder())
+                                  .filePath(QStringLiteral("PDA_SyncLog-12-22-2005-1435-2.txt"))));
+        sql("DELETE FROM tblFrameInfo");
+        sql("DELETE FROM tblGameInfo");
+        sql("DELETE FROM tblEventInfo");
+    }
+}
+
 // The notes of the program's own rewrites are read before the run's rewrites are noted: a FIFO
 // in their place is neither waited on nor replaced, and the run stores nothing.
 TEST_F(SyncNotRegularTest, RewriteNotesThatAreAFifoAreNeitherWaitedOnNorReplaced) {
