@@ -492,9 +492,12 @@ bool SyncPDARun::Prep_Files() {
     // copied: a FIFO, a device or a folder in the place of one ends the run with every file as
     // it was, named with what it is.
     QStringList files{EventCDBPath, GameCDBPath, FrameCDBPath};
-    if (lkp.HHType == Palm)
-        files << syncFile(EventCDB) << syncFile(GameCDB) << syncFile(FrameCDB);
     QStringList workFiles;
+    if (lkp.HHType == Palm) {
+        files << syncFile(EventCDB) << syncFile(GameCDB) << syncFile(FrameCDB);
+        // A Palm's files are copied into the work folder anew: there they are the run's own.
+        workFiles << EventCDBPath << GameCDBPath << FrameCDBPath;
+    }
     for (const char* name : {"tblEvent.tmp", "tblGame.tmp", "tblFrame.tmp"})
         workFiles << inFolder(work, QLatin1String(name));
     if (DeletePDAData)
@@ -503,7 +506,7 @@ bool SyncPDARun::Prep_Files() {
     for (const QString& file : files + workFiles)
         RegularFile::requireDescribed(file);
     // The work copies and rewrites are the run's own, made anew: a link in the place of one is
-    // someone else's, and the copy or the rewrite would replace the file it leads to.
+    // someone else's, and a copy or a rewrite would replace the file it leads to.
     for (const QString& file : std::as_const(workFiles))
         RegularFile::requireNoLink(file);
 

@@ -126,27 +126,38 @@ TEST_F(SyncNotRegularTest, AWorkFileOrLogThatIsNotARegularFileIsRefusedBeforeAny
     }
 }
 
-// A link in the place of a work copy, a rewrite or the notes of the rewrites is someone else's:
-// the run would write its copy through it into the file it leads to. The run is refused, naming
-// the link and where it leads; that file, the link and the export files stay as they were.
+// A link in the place of a work copy, a rewrite, the notes of the rewrites or a Palm's copy of an
+// export file is someone else's: the run would write its copy through it into the file it leads
+// to. The run is refused, naming the link and where it leads; that file, the link and the export
+// files stay as they were.
 TEST_F(SyncNotRegularTest, AWorkFileThatIsALinkIsNotWrittenThrough) {
     const struct {
         const char* file;
         const char* step;
-    } cases[] = {{"tblEvent.tmp", "Prep_Files"},
-                 {"tblFrame.tmp", "Prep_Files"},
-                 {"tblGame.out", "Prep_Files"},
-                 {"tblFrame.out", "Prep_Files"},
-                 {"PDASync-Rewrites.txt", "Sync_Cleanup"}};
+        bool palm;
+    } cases[] = {{"tblEvent.tmp", "Prep_Files", false},
+                 {"tblFrame.tmp", "Prep_Files", false},
+                 {"tblGame.out", "Prep_Files", false},
+                 {"tblFrame.out", "Prep_Files", false},
+                 {"PDASync-Rewrites.txt", "Sync_Cleanup", false},
+                 {"tblEvent.cdb", "Prep_Files", true},
+                 {"tblFrame.cdb", "Prep_Files", true}};
     const QString other = QDir(scratch_.path()).filePath(QStringLiteral("letter.txt"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         clearWorkFolder();
-        pocketPC();
+        if (c.palm) {
+            QDir().mkpath(SyncPDARun::workFolder());
+            configure(QStringLiteral("Palm"), syncDir_.path());
+            placeFiles(syncDir_.path());
+        } else {
+            pocketPC();
+        }
         writeBytes(other, "Dear bowler,\r\n");
         const QString link = work(QLatin1String(c.file));
         ASSERT_TRUE(QFile::link(other, link));
         const QMap<QString, QByteArray> before = snapshot(SyncPDARun::workFolder());
+        const QMap<QString, QByteArray> exports = snapshot(syncDir_.path());
         {
             AnswerAll answers;
             EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
@@ -162,6 +173,7 @@ TEST_F(SyncNotRegularTest, AWorkFileThatIsALinkIsNotWrittenThrough) {
         EXPECT_EQ(stored(), "0|0|0");
         EXPECT_EQ(fileBytes(other), "Dear bowler,\r\n");
         EXPECT_EQ(snapshot(SyncPDARun::workFolder()), before);
+        EXPECT_EQ(snapshot(syncDir_.path()), exports);
     }
 }
 
