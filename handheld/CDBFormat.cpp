@@ -201,9 +201,12 @@ qint32 countOrZero(QStringView line) {
 
 bool CountLineCheck::take(QStringView line, bool ended) {
     ++lines_;
+    // The three bytes that mark UTF-8 text, read in the handheld's code page.
+    if (lines_ == 1 && line.startsWith(u"\u00EF\u00BB\u00BF"))
+        byteOrderMark_ = true;
     if (!isHeaderLine(line)) {
         inHeader_ = inHeader_ && line.isEmpty();
-        return inHeader_ || countLine_ == 0;
+        return !byteOrderMark_ && (inHeader_ || countLine_ == 0);
     }
     const auto first = [this](int& kind) {
         if (kind == 0)
@@ -222,7 +225,7 @@ bool CountLineCheck::take(QStringView line, bool ended) {
         first(!number ? numberless_ : count < 0 ? negative_ : countLine_);
     }
     return (inHeader_ || countLine_ == 0) && lineFeed_ == 0 && cut_ == 0 && numberless_ == 0 &&
-           negative_ == 0;
+           negative_ == 0 && !byteOrderMark_;
 }
 
 std::optional<AppError> CountLineCheck::fault(const char* file) const {
@@ -230,6 +233,11 @@ std::optional<AppError> CountLineCheck::fault(const char* file) const {
     if (lines_ == 0)
         return AppError(62, QStringLiteral("Input past end of file: %1 is empty: it holds no %2")
                                 .arg(name, CountLine));
+    if (byteOrderMark_)
+        return AppError(5, QStringLiteral("%1 begins with a byte order mark (the bytes EF BB BF), "
+                                          "which the handheld never writes: its first line is "
+                                          "no header line")
+                               .arg(name));
     if (lineFeed_ != 0)
         return AppError(5, QStringLiteral("%1 ends its lines with a line feed alone (LF), not "
                                           "with a carriage return and line feed (CR LF): its "

@@ -68,6 +68,8 @@ private:
     qint32 negativeCount_ = 0;
     int lineFeed_ = 0;
     int cut_ = 0;
+    // A file saved as UTF-8 text by an editor: its first line begins with three bytes more.
+    bool byteOrderMark_ = false;
 };
 
 // The number rule: the leading number of the text ("12abc" 12, "abc" 0, "" 0); past a

@@ -171,6 +171,13 @@ TEST(CDBHeaderTest, AFileWithoutAWholeCountLineIsRefusedNamingWhatItLacks) {
          "Line 1 of tblGame.cdb: the count line holds no number of records"},
         {"# Lanekeep\r\n" + record, 5,
          "tblGame.cdb has no count line (# RECCNT= and the number of its records)"},
+        // A byte order mark, read in the handheld's code page, before a count line or any other.
+        {QStringLiteral("\u00EF\u00BB\u00BF# RECCNT=1\r\n") + record, 5,
+         "tblGame.cdb begins with a byte order mark (the bytes EF BB BF), which the handheld never "
+         "writes: its first line is no header line"},
+        {QStringLiteral("\u00EF\u00BB\u00BF# Lanekeep\r\n# RECCNT=1\r\n") + record, 5,
+         "tblGame.cdb begins with a byte order mark (the bytes EF BB BF), which the handheld never "
+         "writes: its first line is no header line"},
         {"# RECCNT=-600\r\n" + record, 5,
          "Line 1 of tblGame.cdb: the count line declares a number of records below 0 (-600)"},
         {"# Lanekeep\r\n# RECCNT= - 2\r\n" + record, 5,

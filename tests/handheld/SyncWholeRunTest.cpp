@@ -217,6 +217,11 @@ TEST_F(SyncWholeRunTest, AFileWithoutAWholeCountLineOrWithLineFeedsAloneIsRefuse
         {2, counted(cut(whole_[2], 301), "# RECCNT=-600"),
          "Error Number: 5\nError: Line 1 of tblFrame.cdb: the count line declares a number of "
          "records below 0 (-600)\nModule: Sync PDA, Prep_Files."},
+        // Saved as UTF-8 text by an editor: the count line is no header line.
+        {2, "\xEF\xBB\xBF" + whole_[2],
+         "Error Number: 5\nError: tblFrame.cdb begins with a byte order mark (the bytes EF BB "
+         "BF), which the handheld never writes: its first line is no header line\nModule: Sync "
+         "PDA, Prep_Files."},
         {1, whole_[1] + "# RECCNT= -1\r\n",
          "Error Number: 5\nError: Line 62 of tblGame.cdb: the count line declares a number of "
          "records below 0 (-1)\nModule: Sync PDA, ReadCDBGames."},
