@@ -143,6 +143,7 @@ void SyncPDARun::resetState() {
     failed_ = false;
     pending_ = Pending::None;
     declaredRecords_ = -1;
+    ownRewrites_ = false;
     for (QByteArray& d : readDigests_)
         d.clear();
     palmFolderRefused.clear();
@@ -537,6 +538,7 @@ bool SyncPDARun::Prep_Files() {
     copyFileReplacing(EventCDBPath, EventTmpPath);
     copyFileReplacing(GameCDBPath, GameTmpPath);
     copyFileReplacing(FrameCDBPath, FrameTmpPath);
+    ownRewrites_ = SyncPending::areOwnRewrites(work, {EventTmpPath, GameTmpPath, FrameTmpPath});
     if (DeletePDAData) {
         EventOutPath = inFolder(work, QStringLiteral("tblEvent.out"));
         GameOutPath = inFolder(work, QStringLiteral("tblGame.out"));
@@ -557,8 +559,15 @@ bool SyncPDARun::Prep_Files() {
 void SyncPDARun::Sync_Cleanup() {
     for (const QString& path : {EventTmpPath, GameTmpPath, FrameTmpPath})
         deleteFile(path);
-    if (!DeletePDAData) {
+    // The program's own rewrites read again before the handheld took them: every record in them
+    // is marked deleted and none was added, so their rewrite would hold the header lines alone
+    // and the handheld would lose the marks that tell it what to delete. They stay as they are.
+    const bool keepRewrites = ownRewrites_ && ImportedEvents.rows().empty();
+    if (!DeletePDAData || keepRewrites) {
         storeRows();
+        if (DeletePDAData)
+            for (const QString& path : {EventOutPath, GameOutPath, FrameOutPath})
+                deleteFile(path);
         return;
     }
     // Every replacement is written whole beside the file it replaces before the rows are stored:

@@ -244,6 +244,29 @@ TEST_F(SyncWholeRunTest, AFileWithoutAWholeCountLineOrWithLineFeedsAloneIsRefuse
     expectWholeFilesStoredOnce();
 }
 
+// The rewrites of a run, imported again before the handheld took them (a second import by
+// mistake), hold only records marked deleted: nothing is added, and they stay as they are, with
+// the marks that tell the handheld what to delete, for a Pocket PC and for a Palm.
+TEST_F(SyncWholeRunTest, OwnRewritesImportedAgainKeepTheirDeletionMarks) {
+    for (const char* type : {"PPC", "Palm"}) {
+        SCOPED_TRACE(type);
+        configure(QLatin1String(type), syncDir_.path());
+        sql("DELETE FROM tblFrameInfo");
+        sql("DELETE FROM tblGameInfo");
+        sql("DELETE FROM tblEventInfo");
+        expectWholeFilesStoredOnce();
+        const QList<QByteArray> rewrites = exportFiles();
+        EXPECT_EQ(rewrites[2].count(",0x0002,"), 600);
+        sameMinute();
+        AnswerAll answers(MsgAnswer::Yes);
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+            << qPrintable(answers.texts.join('|'));
+        EXPECT_EQ(answers.titles.count("Duplicate Record ID"), 0);
+        EXPECT_EQ(stored(), "20|60|600");
+        EXPECT_EQ(exportFiles(), rewrites);
+    }
+}
+
 // Rewrites of the program's own are whole as written: those that an earlier version made of
 // exports without a count line are read as before, and add nothing.
 TEST_F(SyncWholeRunTest, OwnRewritesWithoutACountLineAreReadAsBefore) {
