@@ -133,8 +133,14 @@ bool Main(InstanceLock& instance) {
         dialogs().endProgramFailed();
         return false;
     }
-    if (alone)
+    // The configuration file is put in place the same way, at the first start and from the
+    // setup screen: a copy killed before the rename leaves the new file staged beside it.
+    if (alone) {
         Database::FileTest::removeStagedCopies(Database::path());
+        FileReplacement::removeStaged(DataFolder::path(), [](const QString& target) {
+            return target == QLatin1String(ConfigFileName);
+        });
+    }
     // A lock that cannot be taken must not keep the user out: said once, and start-up goes on.
     if (!instance.failure().isEmpty())
         msgBox(QStringLiteral("Lanekeep could not take its lock file:\n%1\n%2\n"
