@@ -508,8 +508,12 @@ AppError unreadableLogFailure(const QString& file, const QString& beside) {
                              : QStringLiteral(
                                    "the log beside it holds no header that the engine reads as a "
                                    "log's, so the changes it may hold cannot be read");
-    QString text =
-        QFileInfo(file).size() == 0 ? QStringLiteral("The file is empty, and ") + what : what;
+    // A log may outlast its file (moved or removed without it): the engine then makes a new
+    // file, and throws the log away just the same.
+    const QFileInfo info(file);
+    QString text = !info.exists()     ? QStringLiteral("The file does not exist, and ") + what
+                   : info.size() == 0 ? QStringLiteral("The file is empty, and ") + what
+                                      : what;
     text[0] = text[0].toUpper();
     return AppError(ErrNum::DamagedDatabase,
                     text + QStringLiteral(": opening the file would throw the %1 away.")

@@ -210,20 +210,20 @@ TEST_F(StartupFileEdgesTest, FirstStartKilledAtAnyWriteOrSyncLeavesANewDatabase)
 
 // A log or journal that the engine cannot read as its own would be dropped unread when the file
 // is opened: an empty file beside a log of random bytes, beside the log of 50 events whose header
-// was zeroed, beside a log cut inside its header, beside a journal of random bytes; and a whole
-// file beside a log of random bytes. One box names the file and the log, the program ends with a
-// failure status, and both stay byte for byte.
+// was zeroed, beside a log cut inside its header, beside a journal of random bytes; a whole file
+// beside a log of random bytes; and a log of random bytes whose file is gone. One box names the
+// file and the log, the program ends with a failure status, and both stay byte for byte.
 TEST_F(StartupFileEdgesTest, LogTheEngineCannotReadIsRefusedWithTheFileAndBothKept) {
-    enum Shape { RandomLog, ZeroedLogHeader, LogCutInItsHeader, RandomJournal, WholeFile };
+    enum Shape { RandomLog, ZeroedLogHeader, LogCutInItsHeader, RandomJournal, WholeFile, NoFile };
     for (const Shape shape :
-         {RandomLog, ZeroedLogHeader, LogCutInItsHeader, RandomJournal, WholeFile}) {
+         {RandomLog, ZeroedLogHeader, LogCutInItsHeader, RandomJournal, WholeFile, NoFile}) {
         SCOPED_TRACE(int(shape));
         startAfresh();
         makeFileLeftByAKill([] { addEventsWithGames(50); });
         ASSERT_FALSE(HasFatalFailure());
         const QString log = db() + "-wal";
         const QString journal = db() + "-journal";
-        if (shape == RandomLog || shape == WholeFile) {
+        if (shape == RandomLog || shape == WholeFile || shape == NoFile) {
             writeBytes(log, randomBytes(20000));
         } else if (shape == ZeroedLogHeader) {
             overwriteBytes(log, 0, QByteArray(32, '\0'));
@@ -233,7 +233,9 @@ TEST_F(StartupFileEdgesTest, LogTheEngineCannotReadIsRefusedWithTheFileAndBothKe
             ASSERT_TRUE(QFile::remove(log));
             writeBytes(journal, randomBytes(20000));
         }
-        if (shape != WholeFile)
+        if (shape == NoFile)
+            ASSERT_TRUE(QFile::remove(db()));
+        else if (shape != WholeFile)
             writeBytes(db(), QByteArray());
         const QStringList before = filesBeside();
 
@@ -247,20 +249,25 @@ TEST_F(StartupFileEdgesTest, LogTheEngineCannotReadIsRefusedWithTheFileAndBothKe
                                        : "the log beside it holds no header that the engine "
                                          "reads as a log's, so the changes it may hold cannot be "
                                          "read: opening the file would throw the log away.";
+        const QString keep = shape == NoFile
+                                 ? "|Keep a copy of the file beside it as it is now before "
+                                   "anything else is done with it,|" +
+                                       log + "|which may hold its last changes."
+                                 : "|Keep a copy of the file as it is now before anything else "
+                                   "is done with it, together with the file beside it,|" +
+                                       (isJournal ? journal : log) + "|which " +
+                                       (isJournal ? "may undo a change that was cut short"
+                                                  : "may hold its last changes") +
+                                       " and belongs to it: copy, move or remove the two only "
+                                       "together.";
         EXPECT_EQ(lines,
                   (QStringList{"box\tDatabase Damaged\tThe database file is damaged, or it is "
                                "not a Lanekeep database:|" +
                                    db() + "|" +
                                    (shape == WholeFile ? "T" + what.mid(1)
+                                    : shape == NoFile  ? "The file does not exist, and " + what
                                                        : "The file is empty, and " + what) +
-                                   "|Lanekeep ends without changing anything in the file.|Keep "
-                                   "a copy of the file as it is now before anything else is done "
-                                   "with it, together with the file beside it,|" +
-                                   (isJournal ? journal : log) + "|which " +
-                                   (isJournal ? "may undo a change that was cut short"
-                                              : "may hold its last changes") +
-                                   " and belongs to it: copy, move or remove the two only "
-                                   "together.",
+                                   "|Lanekeep ends without changing anything in the file." + keep,
                                "ended"}));
         EXPECT_EQ(filesBeside(), before);
     }
