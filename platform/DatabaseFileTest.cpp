@@ -413,6 +413,23 @@ struct Resolved {
     int error = 0;
 };
 
+// A path that is no link, as the system follows it: as much of it as exists, its links followed
+// and "." and ".." taken where they stand; the rest, which does not exist, as written.
+QString followed(const QString& at) {
+    QString head = at;
+    QStringList rest;
+    for (;;) {
+        const QFileInfo info(head);
+        const QString real = info.canonicalFilePath();
+        if (!real.isEmpty() || info.path() == head) {
+            rest.prepend(real.isEmpty() ? head : real);
+            return QDir::cleanPath(rest.join(QLatin1Char('/')));
+        }
+        rest.prepend(info.fileName());
+        head = info.path();
+    }
+}
+
 Resolved resolve(const QString& path) {
     Resolved r;
     QString at = QFileInfo(path).absoluteFilePath();
@@ -420,9 +437,7 @@ Resolved resolve(const QString& path) {
         const QByteArray name = QFile::encodeName(at);
         struct stat st {};
         if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            const QFileInfo info(at);
-            const QString folder = QFileInfo(info.path()).canonicalFilePath();
-            r.file = folder.isEmpty() ? at : folder + QLatin1Char('/') + info.fileName();
+            r.file = followed(at);
             return r;
         }
         r.link = true;
@@ -433,9 +448,10 @@ Resolved resolve(const QString& path) {
             r.file = at;
             return r;
         }
+        // Not cleaned: ".." after a folder that is itself a link leads out of the folder it
+        // leads to, as the system (and the engine) follow it, not back out of the link's.
         const QString next = QFile::decodeName(to.left(n));
-        at = QDir::cleanPath(
-            QDir::isAbsolutePath(next) ? next : QFileInfo(at).path() + QLatin1Char('/') + next);
+        at = QDir::isAbsolutePath(next) ? next : QFileInfo(at).path() + QLatin1Char('/') + next;
     }
     r.error = ELOOP;
     r.file = path;
@@ -520,6 +536,29 @@ AppError unreadableLogFailure(const QString& file, const QString& beside) {
                                .arg(journal ? QStringLiteral("journal") : QStringLiteral("log")));
 }
 
+// The folder on the way to a file that is a link to what does not exist (a disk not mounted),
+// said with where it leads; empty when there is none.
+QString missingFolderLink(const QString& file) {
+    for (QString folder = QFileInfo(file).path();; folder = QFileInfo(folder).path()) {
+        const QByteArray name = QFile::encodeName(folder);
+        struct stat st {};
+        const bool there = ::lstat(name.constData(), &st) == 0;
+        if (there && S_ISLNK(st.st_mode)) {
+            QByteArray to(4096, '\0');
+            const ssize_t n = ::readlink(name.constData(), to.data(), size_t(to.size()));
+            if (n < 0)
+                return QString();
+            const QString next = QFile::decodeName(to.left(n));
+            return QStringLiteral("It lies in the folder %1, a link to\n%2\nwhich does not exist.")
+                .arg(folder, QDir::isAbsolutePath(next)
+                                 ? next
+                                 : QFileInfo(folder).path() + QLatin1Char('/') + next);
+        }
+        if (there || QFileInfo(folder).path() == folder)
+            return QString();
+    }
+}
+
 }  // namespace
 
 namespace Database::FileTest {
@@ -538,6 +577,9 @@ QString linkLine(const QString& path) {
     if (r.error != 0)
         return QStringLiteral("It is a link that cannot be followed: %1.")
             .arg(systemReason(r.error));
+    if (!r.link && !folderExists(r.file))
+        if (const QString to = missingFolderLink(r.file); !to.isEmpty())
+            return to;
     if (!r.link)
         return r.file == QFileInfo(path).absoluteFilePath()
                    ? QString()

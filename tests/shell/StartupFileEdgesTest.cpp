@@ -275,9 +275,10 @@ TEST_F(StartupFileEdgesTest, LogTheEngineCannotReadIsRefusedWithTheFileAndBothKe
 
 // What the program would open as its database, or beside it as its log or journal, is no
 // regular file: a FIFO (which blocked start-up for good), a folder, a device of the test's own,
-// a link to a folder or a FIFO, a link into a folder that does not exist, a loop of links, and a
-// log or journal that is a folder, a link, a FIFO or a device. One box names the file and what
-// it is, the program ends with a failure status, and everything stays what it was.
+// a link to a folder or a FIFO, one whose ".." leads up out of the folder a linked folder leads
+// to, a link into a folder that does not exist, a loop of links, and a log or journal that is a
+// folder, a link, a FIFO or a device. One box names the file and what it is, the program ends
+// with a failure status, and everything stays what it was.
 TEST_F(StartupFileEdgesTest, PathThatIsNoRegularFileIsNamedWithWhatItIs) {
     const QString elsewhere = dataFile(QStringLiteral("Elsewhere"));
     const QString folder = elsewhere + "/folder";
@@ -313,6 +314,13 @@ TEST_F(StartupFileEdgesTest, PathThatIsNoRegularFileIsNamedWithWhatItIs) {
              accessError(folder, "a folder")},
         {"link to a FIFO", [&] { return QFile::link(fifo, db()); },
          "It is a link to a FIFO, not to a file:|" + fifo + "|" + accessError(fifo, "a FIFO")},
+        {"link up out of a linked folder",
+         [&] {
+             return QFile::link(folder, db() + ".2") &&
+                    QFile::link("Lanekeep_DB.sqlite.2/../folder", db());
+         },
+         "It is a link to a folder, not to a file:|" + folder + "|" +
+             accessError(folder, "a folder")},
         {"link into a missing folder", [&] { return QFile::link(missing, db()); },
          "It is a link to the file|" + missing +
              "|which does not exist, in a folder that does not exist either.|The folder " +
@@ -393,7 +401,8 @@ TEST_F(StartupFileEdgesTest, PathThatIsNoRegularFileIsNamedWithWhatItIs) {
 }
 
 // A data folder that is itself a link: the box says that the file lies in a folder reached
-// through one, and which file it is.
+// through one, and which file it is; or, when the link leads nowhere (a disk not mounted), the
+// folder and where it leads, and nothing is made there.
 TEST_F(StartupFileEdgesTest, DataFolderThatIsALinkIsSaidInTheBox) {
     Database::close();
     const QString real = dataFile(QStringLiteral("Real"));
@@ -402,7 +411,7 @@ TEST_F(StartupFileEdgesTest, DataFolderThatIsALinkIsSaidInTheBox) {
     ASSERT_TRUE(QFile::link(real, linked));
     writeBytes(real + "/Lanekeep_DB.sqlite", randomBytes(30000));
 
-    const QStringList lines = startUp(linked);
+    QStringList lines = startUp(linked);
 
     ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
     EXPECT_TRUE(lines[0].startsWith(
@@ -411,6 +420,20 @@ TEST_F(StartupFileEdgesTest, DataFolderThatIsALinkIsSaidInTheBox) {
         linked + "/Lanekeep_DB.sqlite|It lies in a folder reached through a link: it is the file|" +
         real + "/Lanekeep_DB.sqlite|"))
         << qPrintable(lines[0]);
+
+    const QString unmounted = dataFile(QStringLiteral("Unmounted"));
+    ASSERT_TRUE(QDir().mkpath(unmounted));
+    ASSERT_TRUE(QFile::remove(linked));
+    ASSERT_TRUE(QFile::link(unmounted + "/Lanekeep", linked));
+
+    lines = startUp(linked);
+
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines[0].startsWith(cannotBeOpened().replace(db(), linked + "/Lanekeep_DB.sqlite") +
+                                    "It lies in the folder " + linked + ", a link to|" + unmounted +
+                                    "/Lanekeep|which does not exist.|"))
+        << qPrintable(lines[0]);
+    EXPECT_EQ(filesIn(unmounted), QStringList());
 }
 
 // The start-up test's copies go into the temporary folder that TMPDIR names, or nowhere: one
