@@ -591,8 +591,9 @@ QString linkLine(const QString& path) {
     if (::lstat(QFile::encodeName(r.file).constData(), &st) != 0)
         return QStringLiteral("It is a link to the file\n%1\nwhich does not exist, %2.")
             .arg(r.file, folderExists(r.file) ? QStringLiteral("in a folder that does")
-                                              : QStringLiteral("in a folder that does not "
-                                                               "exist either"));
+                         : QFileInfo::exists(QFileInfo(r.file).path())
+                             ? QStringLiteral("under a path that is no folder")
+                             : QStringLiteral("in a folder that does not exist either"));
     const QString what = RegularFile::whatItIs(r.file);
     if (what.isEmpty())
         return QStringLiteral("It is a link to the file\n%1").arg(r.file);

@@ -276,9 +276,9 @@ TEST_F(StartupFileEdgesTest, LogTheEngineCannotReadIsRefusedWithTheFileAndBothKe
 // What the program would open as its database, or beside it as its log or journal, is no
 // regular file: a FIFO (which blocked start-up for good), a folder, a device of the test's own,
 // a link to a folder or a FIFO, one whose ".." leads up out of the folder a linked folder leads
-// to, a link into a folder that does not exist, a loop of links, and a log or journal that is a
-// folder, a link, a FIFO or a device. One box names the file and what it is, the program ends
-// with a failure status, and everything stays what it was.
+// to, a link into a folder that does not exist or under a FIFO, a loop of links, and a log or
+// journal that is a folder, a link, a FIFO or a device. One box names the file and what it is,
+// the program ends with a failure status, and everything stays what it was.
 TEST_F(StartupFileEdgesTest, PathThatIsNoRegularFileIsNamedWithWhatItIs) {
     const QString elsewhere = dataFile(QStringLiteral("Elsewhere"));
     const QString folder = elsewhere + "/folder";
@@ -326,6 +326,10 @@ TEST_F(StartupFileEdgesTest, PathThatIsNoRegularFileIsNamedWithWhatItIs) {
              "|which does not exist, in a folder that does not exist either.|The folder " +
              elsewhere + "/Missing cannot be written: No such file or directory.|Path not found: " +
              elsewhere + "/Missing"},
+        {"link under a FIFO", [&] { return QFile::link(fifo + "/bowling.sqlite", db()); },
+         "It is a link to the file|" + fifo +
+             "/bowling.sqlite|which does not exist, under a path that is no folder.|" + fifo +
+             " is a FIFO, not a folder.|Path not found: " + fifo},
         {"loop of links",
          [&] { return QFile::link(db() + ".2", db()) && QFile::link(db(), db() + ".2"); },
          "It is a link that leads round in a loop, never to a file.|" +
