@@ -133,8 +133,19 @@ bool Main(InstanceLock& instance) {
         dialogs().endProgramFailed();
         return false;
     }
-    // The configuration file is put in place the same way, at the first start and from the
-    // setup screen: a copy killed before the rename leaves the new file staged beside it.
+    // A transaction the engine could not end is undone by closing the file; a file that cannot
+    // be opened again after that leaves the program nothing to store into, from the check
+    // offered below on.
+    Database::setLostHandler([](const QString& path, const AppError& e) {
+        msgBox(QStringLiteral("Lanekeep could not end a transaction on the database file, nor "
+                              "open the file again:\n%1\n%2\nWhat was not yet stored is undone, "
+                              "and nothing more can be stored. Lanekeep ends.")
+                   .arg(path, e.description()),
+               MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Database File"));
+        dialogs().endProgramFailed();
+    });
+    // A copy killed before its rename leaves the new file staged beside the one it replaces:
+    // the database file here, the configuration file at the first start or on the setup screen.
     if (alone) {
         Database::FileTest::removeStagedCopies(Database::path());
         FileReplacement::removeStaged(DataFolder::path(), [](const QString& target) {
@@ -158,16 +169,6 @@ bool Main(InstanceLock& instance) {
         if (answer == MsgAnswer::Yes)
             DB_Check();
     }
-    // A transaction the engine could not end is undone by closing the file; a file that cannot
-    // be opened again after that leaves the program nothing to store into.
-    Database::setLostHandler([](const QString& path, const AppError& e) {
-        msgBox(QStringLiteral("Lanekeep could not end a transaction on the database file, nor "
-                              "open the file again:\n%1\n%2\nWhat was not yet stored is undone, "
-                              "and nothing more can be stored. Lanekeep ends.")
-                   .arg(path, e.description()),
-               MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Database File"));
-        dialogs().endProgramFailed();
-    });
     Screens::setFrameCloseHandler([](Screen*) {
         int exitAnswer = 0;
         Confirm_Exit(exitAnswer);

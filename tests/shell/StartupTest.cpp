@@ -167,6 +167,44 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedAgainAfterAStuckTransactionEndsThePro
     ASSERT_TRUE(QFile::rename(path + ".kept", path));
 }
 
+// The same at the check offered at start-up, before the main menu: the transaction the check
+// begins cannot be, and the file cannot be opened again. Every box is answered as it comes.
+TEST_F(StartupTest, AFileLostDuringTheCheckAtStartUpEndsTheProgram) {
+    class LostAtTheCheck : public ScriptedDialogs {
+    public:
+        int messageBox(const MessageBoxRequest& request) override {
+            boxes.push_back(request);
+            if (request.title != QLatin1String("Database Check"))
+                return MsgAnswer::OK;
+            // Left open by what came before, with the file gone from under it.
+            const QString path = Database::path();
+            EXPECT_EQ(
+                sqlite3_exec(Database::Engine::connection(), "BEGIN", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            EXPECT_TRUE(QFile::rename(path, path + ".kept"));
+            EXPECT_TRUE(QDir().mkdir(path));
+            return MsgAnswer::Yes;
+        }
+        std::vector<MessageBoxRequest> boxes;
+    };
+    const QString path = Database::path();
+    InstanceLock instance(lockPath());
+    {
+        LostAtTheCheck dialogs;
+        Main(instance);
+        Database::setLostHandler({});
+        ASSERT_TRUE(QDir().rmdir(path));
+        ASSERT_TRUE(QFile::rename(path + ".kept", path));
+        const auto lost = std::find_if(dialogs.boxes.begin(), dialogs.boxes.end(), [](auto& b) {
+            return b.text.endsWith(QStringLiteral("nothing more can be stored. Lanekeep ends."));
+        });
+        ASSERT_NE(lost, dialogs.boxes.end());
+        EXPECT_EQ(lost->title, "Database File");
+        EXPECT_TRUE(dialogs.programEnded());
+        EXPECT_TRUE(dialogs.programFailed());
+    }
+}
+
 TEST_F(StartupTest, ClosingAScreenByItsFrameAsksToExit) {
     expectCheckQuestion(MsgAnswer::No);
     InstanceLock instance(lockPath());
