@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/AppError.h"
 #include "platform/DatabaseEngine.h"
@@ -383,6 +384,12 @@ void writeEmptyDatabase(const QString& path, int pageSize) {
     sqlite3_close(db);
 }
 
+// The last file given the database its log holds whose folder could not be synced after.
+std::optional<FolderNotSynced>& unsynced() {
+    static std::optional<FolderNotSynced> notSynced;
+    return notSynced;
+}
+
 // A rollback journal left beside the file by a crash must be played back before the file can be
 // read at all, and playing it back writes the file; and the engine drops a log or journal beside
 // an empty file unread. The test reads a copy of them instead. An empty file stands in the copy
@@ -400,8 +407,15 @@ void testCopy(const QString& path, const QString& file, bool empty) {
         if (QFileInfo::exists(file + QLatin1String(suffix)))
             copyForTest(file + QLatin1String(suffix), copy + QLatin1String(suffix));
     // What held no change ever committed, or undid a change to an empty file, gives no tables.
-    if (testConnection(copy, empty, true) && empty)
+    if (!testConnection(copy, empty, true) || !empty)
+        return;
+    // In place and whole, as the next start would find it and go on with: the file is used, and
+    // the folder that could not be synced after it is said as such.
+    try {
         copyFileReplacing(copy, file);
+    } catch (const FolderNotSynced& e) {
+        unsynced() = e;
+    }
 }
 
 // Where a path leads, followed link by link as the engine follows it: the file at the end, which
@@ -606,6 +620,10 @@ QString unreadableLog(const QString& path) {
     } catch (const AppError&) {
         return QString();
     }
+}
+
+std::optional<FolderNotSynced> takeUnsyncedFolder() {
+    return std::exchange(unsynced(), std::nullopt);
 }
 
 void removeLeftoverCopies(const QString& path) {

@@ -133,6 +133,13 @@ bool Main(InstanceLock& instance) {
         dialogs().endProgramFailed();
         return false;
     }
+    if (const auto notSynced = Database::FileTest::takeUnsyncedFolder())
+        msgBox(QStringLiteral("The database file %1 was empty, and was given the database that the "
+                              "log beside it holds, but its folder %2 could not be synced (%3): "
+                              "a power cut may still leave the file empty beside its log, and "
+                              "Lanekeep then does this again at its next start.")
+                   .arg(notSynced->file(), notSynced->folder(), notSynced->reason()),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Database File"));
     // A transaction the engine could not end is undone by closing the file; a file that cannot
     // be opened again after that leaves the program nothing to store into, from the check
     // offered below on.

@@ -404,6 +404,42 @@ TEST_F(StartupFileEdgesTest, PathThatIsNoRegularFileIsNamedWithWhatItIs) {
     }
 }
 
+// An empty file beside the log of 20 events, in a data folder the user may write but not read,
+// so that it cannot be synced after the file is given the database the log holds: the file is
+// in place and whole, as the next start would find it, so it is used, and the box says what was
+// not made sure of. The log stays byte for byte.
+TEST_F(StartupFileEdgesTest,
+       EmptyFileGivenItsLogsDatabaseInAFolderThatCannotBeSyncedIsUsedAndSaidSo) {
+    if (!superuser())
+        GTEST_SKIP() << "only the superuser can run the start-up as another user";
+    const QString folder = DataFolder::path();
+    const auto permissions = QFile::permissions(folder);
+    startAfresh();
+    makeFileLeftByAKill([] { addEventsWithGames(20); });
+    ASSERT_FALSE(HasFatalFailure());
+    writeBytes(db(), QByteArray());
+    const QByteArray log = fileBytes(db() + "-wal");
+    for (const char* suffix : {"", "-wal"})
+        giveToNobody(db() + QLatin1String(suffix));
+    ASSERT_TRUE(QFile::setPermissions(
+        folder, QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther | QFile::ExeOther));
+    const QStringList lines = startUp(folder, true);
+    QFile::setPermissions(folder, permissions);
+
+    ASSERT_GE(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines[0], "box\tDatabase File\tThe database file " + db() +
+                            " was empty, and was given the database that the log beside it holds, "
+                            "but its folder " +
+                            folder +
+                            " could not be synced (Permission denied): a power cut may still "
+                            "leave the file empty beside its log, and Lanekeep then does this "
+                            "again at its next start.");
+    EXPECT_EQ(lines.last(), "running\t20");
+    EXPECT_EQ(fileBytes(db() + "-wal"), log);
+    Database::open(db());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblFrameInfo")), 600);
+}
+
 // A data folder that is itself a link: the box says that the file lies in a folder reached
 // through one, and which file it is; or, when the link leads nowhere (a disk not mounted), the
 // folder and where it leads, and nothing is made there.
