@@ -352,28 +352,45 @@ TEST_F(StartupTest, DatabaseThatCannotBeWrittenIsSaidOnceAndStartUpGoesOn) {
 
 // A folder or a FIFO where the lock file goes is named, never waited for nor written, and
 // start-up goes on.
-TEST_F(StartupTest, LockThatIsAFolderOrAFifoIsNamedAndStartUpGoesOn) {
-    for (const bool fifo : {false, true}) {
-        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+// A lock file that is a folder, a FIFO, or a link (to a file of the user's, which the lock would
+// empty, or to nothing, where it would make one) is named, left as it is, and start-up goes on.
+TEST_F(StartupTest, LockThatIsAFolderAFifoOrALinkIsNamedAndStartUpGoesOn) {
+    const QString usersFile = locks_.filePath(QStringLiteral("notes.txt"));
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        const char* says;
+    } cases[] = {
+        {"folder", [&] { return QDir().mkpath(lockPath()); },
+         "A folder stands where the lock file should be."},
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(lockPath()).constData(), 0444) == 0; },
+         "The lock file is a FIFO, not a regular file."},
+        {"link to a file", [&] { return QFile::link(usersFile, lockPath()); },
+         "The lock file is a link, which is neither followed nor written through."},
+        {"link to nothing", [&] { return QFile::link(usersFile + ".2", lockPath()); },
+         "The lock file is a link, which is neither followed nor written through."},
+    };
+    writeBytes(usersFile, "the user's notes");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Screens::unloadAll();
         Database::close();
         ScriptedDialogs boxes;
         QDir(lockPath()).removeRecursively();
         QFile::remove(lockPath());
-        if (fifo)
-            ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath()).constData(), 0444), 0);
-        else
-            ASSERT_TRUE(QDir().mkpath(lockPath()));
+        ASSERT_TRUE(c.make());
         boxes.expectBox(QStringLiteral("Lock File"), MsgAnswer::OK, lockPath());
         boxes.expectBox(QStringLiteral("Database Check"), MsgAnswer::No);
-        InstanceLock instance(lockPath());
-        EXPECT_TRUE(Main(instance));
-        EXPECT_TRUE(boxes.messages()[0].text.contains(
-            fifo ? "The lock file is a FIFO, not a regular file."
-                 : "A folder stands where the lock file should be."))
+        {
+            InstanceLock instance(lockPath());
+            EXPECT_TRUE(Main(instance));
+        }
+        EXPECT_TRUE(boxes.messages()[0].text.contains(c.says))
             << qPrintable(boxes.messages()[0].text);
         expectMainMenuShown();
-        EXPECT_EQ(QFileInfo(lockPath()).isDir(), !fifo);
+        EXPECT_EQ(QFileInfo(lockPath()).isDir(), QByteArray(c.name) == "folder");
+        EXPECT_EQ(fileBytes(usersFile), "the user's notes");
+        EXPECT_FALSE(QFileInfo::exists(usersFile + ".2"));
     }
 }
 
