@@ -78,6 +78,7 @@ InstanceLock::~InstanceLock() {
 
 bool InstanceLock::acquire() {
     failure_.clear();
+    unwritten_.clear();
     otherHost_.clear();
     otherPid_ = 0;
     if (fd_ >= 0)
@@ -144,8 +145,7 @@ bool InstanceLock::acquire() {
             (::ftruncate(fd, 0) != 0 ||
              ::pwrite(fd, content.constData(), size_t(content.size()), 0) != content.size())) {
             // Held all the same: the system's lock is what keeps a second copy out here.
-            failure_ = QStringLiteral("The lock file cannot be written: %1.")
-                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            unwritten_ = QString::fromLocal8Bit(std::strerror(errno));
         }
         fd_ = fd;
         return true;

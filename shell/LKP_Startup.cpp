@@ -165,6 +165,12 @@ bool Main(InstanceLock& instance) {
                               "Lanekeep goes on; do not start it a second time meanwhile.")
                    .arg(instance.path(), instance.failure()),
                MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Lock File"));
+    if (!instance.unwritten().isEmpty())
+        msgBox(QStringLiteral("Lanekeep took its lock file, but could not write into it which "
+                              "copy holds it:\n%1\n%2.\nA copy of Lanekeep started on another "
+                              "computer that shares this folder may not see that this one runs.")
+                   .arg(instance.path(), instance.unwritten()),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Lock File"));
     prepareConfig();
     // A check could change nothing in a file that cannot be written: not offered.
     if (file == Database::FileState::Sound) {

@@ -15,6 +15,7 @@
 
 #include "LanekeepTest.h"
 #include "ShellTestSupport.h"
+#include "SmallDisk.h"
 #include "StartupChild.h"
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
@@ -397,6 +398,32 @@ TEST_F(StartupTest, LockThatIsAFolderAFifoOrALinkIsNamedAndStartUpGoesOn) {
 // A data folder the user may read but not write, as another user's folder is: the database
 // cannot be used, and start-up says so in one box naming the file and why, then ends, leaving
 // the folder as it was. With or without a configuration file, which is never reached.
+// A lock file that can be taken but not written (a full disk): it is held, so that a second
+// copy here is still kept out, and the box says what was not written and what follows from it,
+// not that the lock could not be taken.
+TEST_F(StartupTest, LockTakenButNotWrittenIsHeldAndSaidAsSuch) {
+    SmallDisk disk("size=64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    const QString lock = disk.path() + QStringLiteral("/lanekeep.lock");
+    writeBytes(lock, QByteArray());
+    disk.leaveRoom(0);
+    ASSERT_FALSE(HasFatalFailure());
+    dialogs_->expectBox(QStringLiteral("Lock File"), MsgAnswer::OK,
+                        "Lanekeep took its lock file, but could not write into it which copy "
+                        "holds it:\n" +
+                            lock +
+                            "\nNo space left on device.\nA copy of Lanekeep started on another "
+                            "computer that shares this folder may not see that this one runs.");
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock instance(lock);
+    EXPECT_TRUE(Main(instance));
+    EXPECT_EQ(instance.failure(), QString());
+    InstanceLock second(lock);
+    EXPECT_FALSE(second.acquire());
+    expectMainMenuShown();
+}
+
 TEST_F(StartupTest, ReadOnlyDataFolderIsSaidOnceAndTheProgramEnds) {
     for (const bool config : {true, false}) {
         SCOPED_TRACE(config ? "configuration file present" : "no configuration file");
