@@ -395,6 +395,32 @@ TEST_F(SyncRecoveryTest, AStagedFileGoneIsReportedNotTakenAsInPlace) {
     Database::close();
 }
 
+// A newer export in the place of the files the run read (the handheld synchronised again before
+// the next import) is never overwritten: the user is told which files and what to answer, and No
+// to each record of the earlier run asked about again stores every record once.
+TEST_F(SyncRecoveryTest, ANewerExportInThePlaceOfTheFilesItReadIsNamedAndLeftAsItIs) {
+    killedAfterCommit(folderFor("killed"), FirstCopyBack);
+    const ExportFixture::Size newer{Few.events + 1, Few.gamesPerEvent, Few.framesPerGame};
+    const QList<QByteArray> files = generated(newer);
+    for (int i = 0; i < 3; ++i)
+        writeBytes(QDir(lkp.HHSyncDir).filePath(cdb(i)), files[i]);
+    AnswerAll answers(MsgAnswer::No);
+    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.texts.join('|'));
+    ASSERT_FALSE(answers.texts.isEmpty());
+    EXPECT_EQ(answers.titles.first(), "PDA Sync");
+    EXPECT_TRUE(answers.texts.first().startsWith(
+        "An earlier import was cut short after its records were stored. These files have "
+        "changed since it read them (a newer export, say), and were left as they are:\n"))
+        << qPrintable(answers.texts.first());
+    EXPECT_TRUE(answers.texts.first().endsWith("answer No, so that each is stored once."));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(answers.texts.first().contains(QDir(lkp.HHSyncDir).filePath(cdb(i))))
+            << Names[i];
+    EXPECT_EQ(answers.titles.count("Duplicate Record ID"), Few.events);
+    expectEveryRecordOnce(newer);
+    Database::close();
+}
+
 // A run killed before it stored its rows, then a run that keeps the records on the handheld: the
 // work copies, rewrites and staged files of the killed run are gone from every folder.
 TEST_F(SyncRecoveryTest, KillsBeforeTheCommitFollowedByARunWithoutDeletionLeaveNoFileBehind) {
