@@ -586,8 +586,10 @@ void SyncPDARun::Sync_Cleanup() {
     SyncPending::noteRewrites(workFolder(), {rewritten[0], rewritten[1], rewritten[2]});
     // The staged files' names last before the marker that names them.
     replacements.syncFolders();
-    SyncPending::writeMarker(workFolder(), ImportedEvents.rows(), files);
+    // From the marker on, a failure before the rows are stored removes it: one put in place
+    // whose folder could not be synced would name rows never stored.
     pending_ = Pending::Written;
+    SyncPending::writeMarker(workFolder(), ImportedEvents.rows(), files);
     try {
         storeRows();
     } catch (const AppError&) {

@@ -15,7 +15,7 @@ namespace {
 // fails) does not fail the run: the box says that the records were imported and that the next
 // import replaces the files. That import completes the run and reads nothing else, so the export
 // files keep every deletion mark, with no duplicate question. A failure before the commit stores
-// nothing and leaves the export files as they were.
+// nothing and leaves the export files as they were, and no marker.
 TEST_F(SyncCallKillTest, AFileThatCannotBePutInPlaceAfterTheCommitIsLeftToTheNextImport) {
     if (!canTrace())
         GTEST_SKIP() << "strace cannot trace a child here";
@@ -34,6 +34,7 @@ TEST_F(SyncCallKillTest, AFileThatCannotBePutInPlaceAfterTheCommitIsLeftToTheNex
             openDatabase();
             if (stored() == "0|0|0") {
                 EXPECT_EQ(exportFiles(), exports_);
+                EXPECT_FALSE(QFileInfo::exists(SyncPDARun::pendingPath())) << boxes.constData();
             } else {
                 ++afterCommit;
                 EXPECT_FALSE(boxes.contains("box: Database Error")) << boxes.constData();
