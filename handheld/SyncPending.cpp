@@ -341,6 +341,9 @@ Finished finishMarker(const QString& workFolder) {
             continue;
         try {
             FileReplacement::putInPlace({f.staged, f.target, FileReplacement::Mode::Replace});
+        } catch (const FolderNotSynced&) {
+            // In place all the same: its folder is synced again below, with every other one,
+            // before the marker goes.
         } catch (const AppError& e) {
             done.notReplaced.clear();
             done.changed.clear();

@@ -372,6 +372,37 @@ TEST_F(SyncRecoveryTest, ARecoveryThatFailsPartwaySaysSoAndIsFinishedByTheNextIm
     Database::close();
 }
 
+// The recovery's renames succeed but no folder can be synced after them: its box says that the
+// files are in place and which folder could not be synced, never that a file could not be put in
+// place, and the next import makes sure of them and completes the run.
+TEST_F(SyncRecoveryTest, ARecoveryWhoseFoldersCannotBeSyncedSaysItsFilesAreInPlace) {
+    const QString folder = folderFor("killed");
+    killedAfterCommit(folder, FirstExportFile);
+    Database::close();
+    QByteArray boxes;
+    {
+        KilledRun child = traced(folder, "fsync", QStringLiteral("error=EIO:when=1+"));
+        ASSERT_TRUE(child.finish("failed")) << child.errors().constData();
+        boxes = child.errors();
+    }
+    EXPECT_TRUE(
+        boxes.contains("box: PDA Sync: An earlier import was cut short, and what it left "
+                       "cannot be finished now:\nIts records are stored and its files are in "
+                       "place, but their folder "))
+        << boxes.constData();
+    EXPECT_FALSE(boxes.contains("could not be put in place")) << boxes.constData();
+    EXPECT_TRUE(QFileInfo::exists(SyncPDARun::pendingPath()));
+    openDatabase();
+    expectNothingLeftToImport(SyncPDARun::workFolder());
+    expectNothingLeftToImport(lkp.HHSyncDir);
+    AnswerAll answers(MsgAnswer::Yes);
+    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.texts.join('|'));
+    EXPECT_EQ(answers.titles, QStringList{"Sync Complete"});
+    expectEveryRecordOnce(Few);
+    expectFilesInPlace();
+    Database::close();
+}
+
 // A staged file gone while its target still holds what the run read was never put in place: the
 // user is told, and the records the handheld still offers are asked about again.
 TEST_F(SyncRecoveryTest, AStagedFileGoneIsReportedNotTakenAsInPlace) {
