@@ -415,16 +415,28 @@ bool SyncPDARun::toldOfCutShortRun(const SyncPending::Finished& finished) {
                    QStringLiteral("PDA Sync"));
         return false;
     }
-    if (finished.notReplaced.isEmpty())
+    if (finished.notReplaced.isEmpty() && finished.changed.isEmpty())
         return true;
-    const QString text = QStringLiteral(
-                             "An earlier import was cut short after its records were stored. These "
-                             "files still hold the records it read, since what was to replace them "
-                             "is gone:\n") +
-                         finished.notReplaced.join(QLatin1Char('\n')) +
-                         QStringLiteral(
-                             "\nThe handheld keeps those records; answer No when this import asks "
-                             "about them.");
+    QString text = QStringLiteral("An earlier import was cut short after its records were stored.");
+    if (!finished.notReplaced.isEmpty())
+        text += QStringLiteral(
+                    " These files still hold the records it read, since what was to "
+                    "replace them is gone:\n") +
+                finished.notReplaced.join(QLatin1Char('\n')) +
+                QStringLiteral(
+                    "\nThe handheld keeps those records; answer No when this import "
+                    "asks about them.");
+    // A newer export in the place of one it read may hold those records again, never marked
+    // for deletion on the handheld.
+    if (!finished.changed.isEmpty())
+        text += (finished.notReplaced.isEmpty() ? QStringLiteral(" ") : QStringLiteral("\n")) +
+                QStringLiteral(
+                    "These files have changed since it read them (a newer export, "
+                    "say), and were left as they are:\n") +
+                finished.changed.join(QLatin1Char('\n')) +
+                QStringLiteral(
+                    "\nWhere they hold records of that import again, this import "
+                    "asks about each: answer No, so that each is stored once.");
     msgBox(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("PDA Sync"));
     return step(QStringLiteral("cmdAddPDA"), [&] { Write_Log(text, MasterLogFile); });
 }
@@ -597,8 +609,10 @@ void SyncPDARun::Sync_Cleanup() {
     SyncPending::noteRewrites(workFolder(), {rewritten[0], rewritten[1], rewritten[2]});
     // The staged files' names last before the marker that names them.
     replacements.syncFolders();
-    SyncPending::writeMarker(workFolder(), ImportedEvents.rows(), files);
+    // From the marker on, a failure before the rows are stored removes it: one put in place
+    // whose folder could not be synced would name rows never stored.
     pending_ = Pending::Written;
+    SyncPending::writeMarker(workFolder(), ImportedEvents.rows(), files);
     try {
         storeRows();
     } catch (const AppError&) {

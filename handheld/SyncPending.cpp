@@ -323,6 +323,8 @@ Finished finishMarker(const QString& workFolder) {
                 action = Action::Place;
             else if (!staged && holds[i] == Holds::AsRead && f.readDigest != f.stagedDigest)
                 done.notReplaced << f.target;
+            else if (holds[i] == Holds::Other)
+                done.changed << f.target;
         }
         if (stored && (action == Action::Place || holds[i] == Holds::Replacement ||
                        (!f.stagedDigest.isEmpty() && holds[i] == Holds::AsRead &&
@@ -339,8 +341,12 @@ Finished finishMarker(const QString& workFolder) {
             continue;
         try {
             FileReplacement::putInPlace({f.staged, f.target, FileReplacement::Mode::Replace});
+        } catch (const FolderNotSynced&) {
+            // In place all the same: its folder is synced again below, with every other one,
+            // before the marker goes.
         } catch (const AppError& e) {
             done.notReplaced.clear();
+            done.changed.clear();
             done.waitingFor << QStringLiteral(
                                    "Its records are stored, but %1 could not be put "
                                    "in place: %2.")
@@ -367,6 +373,7 @@ Finished finishMarker(const QString& workFolder) {
                 FileReplacement::syncFolder(folder);
             } catch (const AppError& e) {
                 done.notReplaced.clear();
+                done.changed.clear();
                 done.waitingFor << QStringLiteral(
                                        "Its records are stored and its files are in place, but "
                                        "their folder %1 could not be synced: %2.")

@@ -52,6 +52,9 @@ struct Finished {
     // Targets that still hold what the run read although their staged file is gone: they were
     // not replaced, which the user is told of.
     QStringList notReplaced;
+    // Targets that hold neither what the run read nor what was to replace it (a newer export,
+    // say): never overwritten, which the user is told of.
+    QStringList changed;
     // The run's rows were stored and every one of its files is now in place: the export files
     // hold its rewrites, which only the handheld's next sync should read.
     bool completed = false;

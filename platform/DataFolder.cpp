@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/RegularFile.h"
+
 namespace {
 QString& overrideFolder() {
     static QString folder;
@@ -56,6 +58,12 @@ QString accessProblem(const QString& file) {
     if (exists)
         if (auto why = refused(file, R_OK))
             return QStringLiteral("The file cannot be read: %1.").arg(*why);
+    // What stands in the folder's place is no folder to be written, whatever its rights say.
+    if (const QFileInfo place(folder); place.exists() && !place.isDir()) {
+        const QString what = RegularFile::whatItIs(folder);
+        return QStringLiteral("%1 is %2, not a folder.")
+            .arg(folder, what.isEmpty() ? QStringLiteral("a file") : what);
+    }
     if (auto why = refused(folder, W_OK | X_OK))
         return QStringLiteral("The folder %1 cannot be written: %2.").arg(folder, *why);
     if (exists)

@@ -1,11 +1,15 @@
 #include "platform/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -50,6 +54,10 @@ struct State {
     LruCache<QString, sqlite3_stmt*> statements{StatementCacheLimit};
     quint64 prepared = 0;  // texts prepared since the connection opened
     quint64 generation = 0;
+    // The folder holding the file and its log has been synced since the connection opened; why
+    // it could not be, when the last try failed.
+    bool folderSynced = false;
+    QString folderFailure;
 };
 
 // What the guard of the keys raises; the one place that reports failures turns it into the
@@ -191,6 +199,39 @@ void finalizeIdle() {
     state().statements.clear([](sqlite3_stmt* statement) { sqlite3_finalize(statement); });
 }
 
+// Called by the engine before every commit. The engine makes its log when the connection first
+// reads, syncs the log's folder once at the first commit and goes on whatever the disk answers:
+// a log whose name never reached the disk may vanish in a power cut with every commit in it. So
+// the folder is synced here first, and while it cannot be, the commit is turned into an undo,
+// which stores nothing for certain. A folder that cannot be opened is left as the engine leaves
+// it; some file systems cannot sync a folder, and their new files are as lasting as they can make
+// them.
+int beforeCommit(void* connection) {
+    if (state().folderSynced)
+        return 0;
+    sqlite3* db = static_cast<sqlite3*>(connection);
+    const QString folder =
+        QFileInfo(QString::fromUtf8(sqlite3_db_filename(db, "main"))).absolutePath();
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        const int rc = ::fsync(fd);
+        const int error = errno;
+        ::close(fd);
+        if (rc != 0 && error != EINVAL && error != EROFS) {
+            state().folderFailure =
+                QStringLiteral(
+                    "The folder %1 that holds the database could not be synced (%2): "
+                    "nothing was stored.")
+                    .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
+            return 1;
+        }
+    }
+    state().folderSynced = true;
+    state().folderFailure.clear();
+    return 0;
+}
+
 // A connection left inside a transaction after its undo or commit failed: closing it makes the
 // engine undo what is open, and the file is opened again through the test of an existing file.
 // When it cannot be, nothing more can be stored, which is said once: no statement reaches the
@@ -255,6 +296,8 @@ void open(const QString& path) {
         guardKeys(db);
         addFunctions(db);
         CaseFolding::addFunctions(db);
+        // From the first save on: the connection's own set-up stores no row.
+        sqlite3_commit_hook(db, beforeCommit, db);
     } catch (const AppError&) {
         close();
         throw;
@@ -677,6 +720,9 @@ AppError failure(sqlite3* db) {
     if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_TRIGGER &&
         qstrcmp(message, KeyOverflow) == 0)
         return AppError::overflow();
+    if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_COMMITHOOK &&
+        !state().folderFailure.isEmpty())
+        return AppError(ErrNum::DatabaseFailure, state().folderFailure);
     QString text = QString::fromUtf8(message).trimmed();
     if (text.isEmpty())
         text = QStringLiteral("The database could not carry out the operation.");

@@ -98,7 +98,9 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     // Throws AppError when the rows cannot be stored; they are then undone. The outermost
-    // commit returns only once the rows have reached the file. A commit whose log was written
+    // commit returns only once the rows have reached the file, and the folder holding it and its
+    // log has been synced since the file was opened (the first commit that cannot sync it is
+    // undone, saying so, as every save is until it can). A commit whose log was written
     // and whose sync failed throws UnconfirmedCommit: the file is opened again, and it may show
     // the rows although the disk never confirmed them.
     void commit();

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/AppError.h"
 #include "platform/DatabaseEngine.h"
@@ -383,6 +384,12 @@ void writeEmptyDatabase(const QString& path, int pageSize) {
     sqlite3_close(db);
 }
 
+// The last file given the database its log holds whose folder could not be synced after.
+std::optional<FolderNotSynced>& unsynced() {
+    static std::optional<FolderNotSynced> notSynced;
+    return notSynced;
+}
+
 // A rollback journal left beside the file by a crash must be played back before the file can be
 // read at all, and playing it back writes the file; and the engine drops a log or journal beside
 // an empty file unread. The test reads a copy of them instead. An empty file stands in the copy
@@ -400,8 +407,15 @@ void testCopy(const QString& path, const QString& file, bool empty) {
         if (QFileInfo::exists(file + QLatin1String(suffix)))
             copyForTest(file + QLatin1String(suffix), copy + QLatin1String(suffix));
     // What held no change ever committed, or undid a change to an empty file, gives no tables.
-    if (testConnection(copy, empty, true) && empty)
+    if (!testConnection(copy, empty, true) || !empty)
+        return;
+    // In place and whole, as the next start would find it and go on with: the file is used, and
+    // the folder that could not be synced after it is said as such.
+    try {
         copyFileReplacing(copy, file);
+    } catch (const FolderNotSynced& e) {
+        unsynced() = e;
+    }
 }
 
 // Where a path leads, followed link by link as the engine follows it: the file at the end, which
@@ -413,6 +427,23 @@ struct Resolved {
     int error = 0;
 };
 
+// A path that is no link, as the system follows it: as much of it as exists, its links followed
+// and "." and ".." taken where they stand; the rest, which does not exist, as written.
+QString followed(const QString& at) {
+    QString head = at;
+    QStringList rest;
+    for (;;) {
+        const QFileInfo info(head);
+        const QString real = info.canonicalFilePath();
+        if (!real.isEmpty() || info.path() == head) {
+            rest.prepend(real.isEmpty() ? head : real);
+            return QDir::cleanPath(rest.join(QLatin1Char('/')));
+        }
+        rest.prepend(info.fileName());
+        head = info.path();
+    }
+}
+
 Resolved resolve(const QString& path) {
     Resolved r;
     QString at = QFileInfo(path).absoluteFilePath();
@@ -420,9 +451,7 @@ Resolved resolve(const QString& path) {
         const QByteArray name = QFile::encodeName(at);
         struct stat st {};
         if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            const QFileInfo info(at);
-            const QString folder = QFileInfo(info.path()).canonicalFilePath();
-            r.file = folder.isEmpty() ? at : folder + QLatin1Char('/') + info.fileName();
+            r.file = followed(at);
             return r;
         }
         r.link = true;
@@ -433,9 +462,10 @@ Resolved resolve(const QString& path) {
             r.file = at;
             return r;
         }
+        // Not cleaned: ".." after a folder that is itself a link leads out of the folder it
+        // leads to, as the system (and the engine) follow it, not back out of the link's.
         const QString next = QFile::decodeName(to.left(n));
-        at = QDir::cleanPath(
-            QDir::isAbsolutePath(next) ? next : QFileInfo(at).path() + QLatin1Char('/') + next);
+        at = QDir::isAbsolutePath(next) ? next : QFileInfo(at).path() + QLatin1Char('/') + next;
     }
     r.error = ELOOP;
     r.file = path;
@@ -508,12 +538,39 @@ AppError unreadableLogFailure(const QString& file, const QString& beside) {
                              : QStringLiteral(
                                    "the log beside it holds no header that the engine reads as a "
                                    "log's, so the changes it may hold cannot be read");
-    QString text =
-        QFileInfo(file).size() == 0 ? QStringLiteral("The file is empty, and ") + what : what;
+    // A log may outlast its file (moved or removed without it): the engine then makes a new
+    // file, and throws the log away just the same.
+    const QFileInfo info(file);
+    QString text = !info.exists()     ? QStringLiteral("The file does not exist, and ") + what
+                   : info.size() == 0 ? QStringLiteral("The file is empty, and ") + what
+                                      : what;
     text[0] = text[0].toUpper();
     return AppError(ErrNum::DamagedDatabase,
                     text + QStringLiteral(": opening the file would throw the %1 away.")
                                .arg(journal ? QStringLiteral("journal") : QStringLiteral("log")));
+}
+
+// The folder on the way to a file that is a link to what does not exist (a disk not mounted),
+// said with where it leads; empty when there is none.
+QString missingFolderLink(const QString& file) {
+    for (QString folder = QFileInfo(file).path();; folder = QFileInfo(folder).path()) {
+        const QByteArray name = QFile::encodeName(folder);
+        struct stat st {};
+        const bool there = ::lstat(name.constData(), &st) == 0;
+        if (there && S_ISLNK(st.st_mode)) {
+            QByteArray to(4096, '\0');
+            const ssize_t n = ::readlink(name.constData(), to.data(), size_t(to.size()));
+            if (n < 0)
+                return QString();
+            const QString next = QFile::decodeName(to.left(n));
+            return QStringLiteral("It lies in the folder %1, a link to\n%2\nwhich does not exist.")
+                .arg(folder, QDir::isAbsolutePath(next)
+                                 ? next
+                                 : QFileInfo(folder).path() + QLatin1Char('/') + next);
+        }
+        if (there || QFileInfo(folder).path() == folder)
+            return QString();
+    }
 }
 
 }  // namespace
@@ -534,6 +591,9 @@ QString linkLine(const QString& path) {
     if (r.error != 0)
         return QStringLiteral("It is a link that cannot be followed: %1.")
             .arg(systemReason(r.error));
+    if (!r.link && !folderExists(r.file))
+        if (const QString to = missingFolderLink(r.file); !to.isEmpty())
+            return to;
     if (!r.link)
         return r.file == QFileInfo(path).absoluteFilePath()
                    ? QString()
@@ -545,8 +605,9 @@ QString linkLine(const QString& path) {
     if (::lstat(QFile::encodeName(r.file).constData(), &st) != 0)
         return QStringLiteral("It is a link to the file\n%1\nwhich does not exist, %2.")
             .arg(r.file, folderExists(r.file) ? QStringLiteral("in a folder that does")
-                                              : QStringLiteral("in a folder that does not "
-                                                               "exist either"));
+                         : QFileInfo::exists(QFileInfo(r.file).path())
+                             ? QStringLiteral("under a path that is no folder")
+                             : QStringLiteral("in a folder that does not exist either"));
     const QString what = RegularFile::whatItIs(r.file);
     if (what.isEmpty())
         return QStringLiteral("It is a link to the file\n%1").arg(r.file);
@@ -559,6 +620,10 @@ QString unreadableLog(const QString& path) {
     } catch (const AppError&) {
         return QString();
     }
+}
+
+std::optional<FolderNotSynced> takeUnsyncedFolder() {
+    return std::exchange(unsynced(), std::nullopt);
 }
 
 void removeLeftoverCopies(const QString& path) {

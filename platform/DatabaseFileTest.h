@@ -4,6 +4,9 @@
 // journal or log beside it, are still exactly as they were.
 
 #include <QString>
+#include <optional>
+
+#include "platform/FileReplacement.h"
 
 struct sqlite3;
 
@@ -30,6 +33,10 @@ QString unreadableLog(const QString& path);
 // database is given the database they hold, so that the engine does not drop them. The file is
 // tested on copies in a folder of its own in the temporary folder (TMPDIR, else /tmp).
 void beforeUse(const QString& path);
+// The folder of an empty file that the test gave the database its log holds, when it could not
+// be synced after the file was put in place: the file is used all the same, as a later start
+// would use it, and a power cut may still leave it empty beside its log. Taken once.
+std::optional<FolderNotSynced> takeUnsyncedFolder();
 
 // What earlier starts on this database file left when they were killed before they could tidy
 // up: the folders of their copies in the temporary folder (known by a name that only this file's

@@ -46,6 +46,10 @@ QString reason(int error) {
     switch (error) {
         case EISDIR:
             return QStringLiteral("A folder stands where the lock file should be.");
+        case ELOOP:
+            return QStringLiteral(
+                "The lock file is a link, which is neither followed nor "
+                "written through.");
         case EACCES:
         case EPERM:
         case ENOENT:
@@ -74,6 +78,7 @@ InstanceLock::~InstanceLock() {
 
 bool InstanceLock::acquire() {
     failure_.clear();
+    unwritten_.clear();
     otherHost_.clear();
     otherPid_ = 0;
     if (fd_ >= 0)
@@ -91,8 +96,9 @@ bool InstanceLock::acquire() {
     // Opened, never created exclusively nor removed: every copy opens the same file, and the
     // system's lock on it lets exactly one of them through. A file removed by hand between the
     // open and the lock is opened anew. Never waiting for a FIFO or a device that stands in the
-    // lock's place, which is no lock file and is never written.
-    constexpr int Flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // lock's place, which is no lock file and is never written; nor through a link, which may
+    // lead to a file of the user's that the lock would empty.
+    constexpr int Flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
     for (int attempt = 0; attempt < 10; ++attempt) {
         int fd = ::open(name.constData(), O_RDWR | O_CREAT | Flags, 0666);
         // Another user's lock file still takes the system's lock, read-only; it names nobody.
@@ -139,8 +145,7 @@ bool InstanceLock::acquire() {
             (::ftruncate(fd, 0) != 0 ||
              ::pwrite(fd, content.constData(), size_t(content.size()), 0) != content.size())) {
             // Held all the same: the system's lock is what keeps a second copy out here.
-            failure_ = QStringLiteral("The lock file cannot be written: %1.")
-                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            unwritten_ = QString::fromLocal8Bit(std::strerror(errno));
         }
         fd_ = fd;
         return true;

@@ -23,6 +23,10 @@ public:
     bool acquire();
     // Why the lock could not be taken although no other instance runs; empty when it was taken.
     const QString& failure() const { return failure_; }
+    // Why the lock taken could not be written with this copy's process and computer (a full
+    // disk, say); empty when it was written, or not taken. A copy on another computer sharing
+    // the folder then cannot tell that this one runs.
+    const QString& unwritten() const { return unwritten_; }
     const QString& path() const { return path_; }
     // The computer named by a refused lock written elsewhere, and the process it names there;
     // empty when the lock was written on this one. Whether a copy still runs there cannot be
@@ -33,6 +37,7 @@ public:
 private:
     QString path_;
     QString failure_;
+    QString unwritten_;
     QString otherHost_;
     qint64 otherPid_ = 0;
     int fd_ = -1;  // the lock file, held, while this instance holds the lock

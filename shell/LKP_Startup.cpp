@@ -133,13 +133,43 @@ bool Main(InstanceLock& instance) {
         dialogs().endProgramFailed();
         return false;
     }
-    if (alone)
+    if (const auto notSynced = Database::FileTest::takeUnsyncedFolder())
+        msgBox(QStringLiteral("The database file %1 was empty, and was given the database that the "
+                              "log beside it holds, but its folder %2 could not be synced (%3): "
+                              "a power cut may still leave the file empty beside its log, and "
+                              "Lanekeep then does this again at its next start.")
+                   .arg(notSynced->file(), notSynced->folder(), notSynced->reason()),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Database File"));
+    // A transaction the engine could not end is undone by closing the file; a file that cannot
+    // be opened again after that leaves the program nothing to store into, from the check
+    // offered below on.
+    Database::setLostHandler([](const QString& path, const AppError& e) {
+        msgBox(QStringLiteral("Lanekeep could not end a transaction on the database file, nor "
+                              "open the file again:\n%1\n%2\nWhat was not yet stored is undone, "
+                              "and nothing more can be stored. Lanekeep ends.")
+                   .arg(path, e.description()),
+               MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Database File"));
+        dialogs().endProgramFailed();
+    });
+    // A copy killed before its rename leaves the new file staged beside the one it replaces:
+    // the database file here, the configuration file at the first start or on the setup screen.
+    if (alone) {
         Database::FileTest::removeStagedCopies(Database::path());
+        FileReplacement::removeStaged(DataFolder::path(), [](const QString& target) {
+            return target == QLatin1String(ConfigFileName);
+        });
+    }
     // A lock that cannot be taken must not keep the user out: said once, and start-up goes on.
     if (!instance.failure().isEmpty())
         msgBox(QStringLiteral("Lanekeep could not take its lock file:\n%1\n%2\n"
                               "Lanekeep goes on; do not start it a second time meanwhile.")
                    .arg(instance.path(), instance.failure()),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Lock File"));
+    if (!instance.unwritten().isEmpty())
+        msgBox(QStringLiteral("Lanekeep took its lock file, but could not write into it which "
+                              "copy holds it:\n%1\n%2.\nA copy of Lanekeep started on another "
+                              "computer that shares this folder may not see that this one runs.")
+                   .arg(instance.path(), instance.unwritten()),
                MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Lock File"));
     prepareConfig();
     // A check could change nothing in a file that cannot be written: not offered.
@@ -152,16 +182,6 @@ bool Main(InstanceLock& instance) {
         if (answer == MsgAnswer::Yes)
             DB_Check();
     }
-    // A transaction the engine could not end is undone by closing the file; a file that cannot
-    // be opened again after that leaves the program nothing to store into.
-    Database::setLostHandler([](const QString& path, const AppError& e) {
-        msgBox(QStringLiteral("Lanekeep could not end a transaction on the database file, nor "
-                              "open the file again:\n%1\n%2\nWhat was not yet stored is undone, "
-                              "and nothing more can be stored. Lanekeep ends.")
-                   .arg(path, e.description()),
-               MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Database File"));
-        dialogs().endProgramFailed();
-    });
     Screens::setFrameCloseHandler([](Screen*) {
         int exitAnswer = 0;
         Confirm_Exit(exitAnswer);

@@ -294,7 +294,15 @@ void showFileFault(FileTestAt when, const Database::FileCheck& file) {
     // changes, or keeps half a change with nothing to undo it.
     const QString log = target + QStringLiteral("-wal");
     const QString journal = target + QStringLiteral("-journal");
-    auto keepBoth = [&text](const QString& beside, const QString& what) {
+    auto keepBoth = [&text, &target](const QString& beside, const QString& what) {
+        // A log whose file is gone is all there is to keep.
+        if (!QFileInfo::exists(target)) {
+            text += QStringLiteral(
+                        "\nKeep a copy of the file beside it as it is now before anything else "
+                        "is done with it,\n%1\nwhich %2.")
+                        .arg(beside, what);
+            return;
+        }
         text += QStringLiteral(
                     "\nKeep a copy of the file as it is now before anything else is done with "
                     "it, together with the file beside it,\n%1\nwhich %2 and belongs to it: "

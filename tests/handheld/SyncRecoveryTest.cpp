@@ -15,7 +15,7 @@ namespace {
 // fails) does not fail the run: the box says that the records were imported and that the next
 // import replaces the files. That import completes the run and reads nothing else, so the export
 // files keep every deletion mark, with no duplicate question. A failure before the commit stores
-// nothing and leaves the export files as they were.
+// nothing and leaves the export files as they were, and no marker.
 TEST_F(SyncCallKillTest, AFileThatCannotBePutInPlaceAfterTheCommitIsLeftToTheNextImport) {
     if (!canTrace())
         GTEST_SKIP() << "strace cannot trace a child here";
@@ -34,6 +34,7 @@ TEST_F(SyncCallKillTest, AFileThatCannotBePutInPlaceAfterTheCommitIsLeftToTheNex
             openDatabase();
             if (stored() == "0|0|0") {
                 EXPECT_EQ(exportFiles(), exports_);
+                EXPECT_FALSE(QFileInfo::exists(SyncPDARun::pendingPath())) << boxes.constData();
             } else {
                 ++afterCommit;
                 EXPECT_FALSE(boxes.contains("box: Database Error")) << boxes.constData();
@@ -371,6 +372,37 @@ TEST_F(SyncRecoveryTest, ARecoveryThatFailsPartwaySaysSoAndIsFinishedByTheNextIm
     Database::close();
 }
 
+// The recovery's renames succeed but no folder can be synced after them: its box says that the
+// files are in place and which folder could not be synced, never that a file could not be put in
+// place, and the next import makes sure of them and completes the run.
+TEST_F(SyncRecoveryTest, ARecoveryWhoseFoldersCannotBeSyncedSaysItsFilesAreInPlace) {
+    const QString folder = folderFor("killed");
+    killedAfterCommit(folder, FirstExportFile);
+    Database::close();
+    QByteArray boxes;
+    {
+        KilledRun child = traced(folder, "fsync", QStringLiteral("error=EIO:when=1+"));
+        ASSERT_TRUE(child.finish("failed")) << child.errors().constData();
+        boxes = child.errors();
+    }
+    EXPECT_TRUE(
+        boxes.contains("box: PDA Sync: An earlier import was cut short, and what it left "
+                       "cannot be finished now:\nIts records are stored and its files are in "
+                       "place, but their folder "))
+        << boxes.constData();
+    EXPECT_FALSE(boxes.contains("could not be put in place")) << boxes.constData();
+    EXPECT_TRUE(QFileInfo::exists(SyncPDARun::pendingPath()));
+    openDatabase();
+    expectNothingLeftToImport(SyncPDARun::workFolder());
+    expectNothingLeftToImport(lkp.HHSyncDir);
+    AnswerAll answers(MsgAnswer::Yes);
+    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.texts.join('|'));
+    EXPECT_EQ(answers.titles, QStringList{"Sync Complete"});
+    expectEveryRecordOnce(Few);
+    expectFilesInPlace();
+    Database::close();
+}
+
 // A staged file gone while its target still holds what the run read was never put in place: the
 // user is told, and the records the handheld still offers are asked about again.
 TEST_F(SyncRecoveryTest, AStagedFileGoneIsReportedNotTakenAsInPlace) {
@@ -392,6 +424,32 @@ TEST_F(SyncRecoveryTest, AStagedFileGoneIsReportedNotTakenAsInPlace) {
     }
     EXPECT_EQ(answers.titles.count("Duplicate Record ID"), 5);
     expectEveryRecordOnce(Few);
+    Database::close();
+}
+
+// A newer export in the place of the files the run read (the handheld synchronised again before
+// the next import) is never overwritten: the user is told which files and what to answer, and No
+// to each record of the earlier run asked about again stores every record once.
+TEST_F(SyncRecoveryTest, ANewerExportInThePlaceOfTheFilesItReadIsNamedAndLeftAsItIs) {
+    killedAfterCommit(folderFor("killed"), FirstCopyBack);
+    const ExportFixture::Size newer{Few.events + 1, Few.gamesPerEvent, Few.framesPerGame};
+    const QList<QByteArray> files = generated(newer);
+    for (int i = 0; i < 3; ++i)
+        writeBytes(QDir(lkp.HHSyncDir).filePath(cdb(i)), files[i]);
+    AnswerAll answers(MsgAnswer::No);
+    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.texts.join('|'));
+    ASSERT_FALSE(answers.texts.isEmpty());
+    EXPECT_EQ(answers.titles.first(), "PDA Sync");
+    EXPECT_TRUE(answers.texts.first().startsWith(
+        "An earlier import was cut short after its records were stored. These files have "
+        "changed since it read them (a newer export, say), and were left as they are:\n"))
+        << qPrintable(answers.texts.first());
+    EXPECT_TRUE(answers.texts.first().endsWith("answer No, so that each is stored once."));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(answers.texts.first().contains(QDir(lkp.HHSyncDir).filePath(cdb(i))))
+            << Names[i];
+    EXPECT_EQ(answers.titles.count("Duplicate Record ID"), Few.events);
+    expectEveryRecordOnce(newer);
     Database::close();
 }
 

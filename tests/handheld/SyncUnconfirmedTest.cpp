@@ -139,6 +139,43 @@ TEST_F(SyncUnconfirmedTest, AFailedCommitWhoseRowsACheckpointSyncsIntoTheFileCou
     }
 }
 
+// The engine makes its log when the file is opened and syncs the log's folder once, at the first
+// commit, going on whatever the disk answers: a log whose name never reached the disk may vanish
+// in a power cut with the rows in it. With every sync of that folder failing (the child traced on
+// that folder alone), the commit stores nothing, for certain, and says why: no export file is
+// replaced and no marker is left. Once the folder can be synced, the next import stores every
+// record once.
+TEST_F(SyncUnconfirmedTest, AnImportWhoseDatabaseFolderCannotBeSyncedStoresNothing) {
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace a child here";
+    const QString folder = folderFor("failing");
+    {
+        KilledRun child(QStringLiteral("strace"),
+                        {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                         QStringLiteral("-P"), folder, QStringLiteral("-e"),
+                         QStringLiteral("trace=fsync,fdatasync"), QStringLiteral("-e"),
+                         QStringLiteral("inject=fsync,fdatasync:error=EIO"),
+                         QStringLiteral(LANEKEEP_KILLED_RUN), QStringLiteral("import"), folder});
+        EXPECT_TRUE(child.finish("failed")) << child.errors().constData();
+        const QByteArray boxes = child.errors();
+        EXPECT_TRUE(
+            boxes.contains("box: Database Error: Error Number: -2147467259\nError: The "
+                           "folder " +
+                           QFile::encodeName(folder) +
+                           " that holds the database could not be synced (Input/output "
+                           "error): nothing was stored.\nModule: Sync PDA, "
+                           "Sync_Cleanup."))
+            << boxes.constData();
+    }
+    EXPECT_EQ(exportFiles(), exports_);
+    EXPECT_FALSE(QFileInfo::exists(SyncPDARun::pendingPath()));
+    EXPECT_EQ(staged(), QStringList());
+    openDatabase();
+    EXPECT_EQ(stored(), "0|0|0");
+    finishedOnceTheDiskWorks({"PDA Sync", "Delete PDA Data", "Check Complete", "Sync Complete"});
+    Database::close();
+}
+
 // The log that the disk never took is lost (a power cut): the next import finds none of the
 // run's rows, drops its staged files and imports the export files, which it finds as they were.
 TEST_F(SyncUnconfirmedTest, ALogLostBeforeTheDiskTookItLeavesTheRunToBeImportedAgain) {

@@ -210,20 +210,20 @@ TEST_F(StartupFileEdgesTest, FirstStartKilledAtAnyWriteOrSyncLeavesANewDatabase)
 
 // A log or journal that the engine cannot read as its own would be dropped unread when the file
 // is opened: an empty file beside a log of random bytes, beside the log of 50 events whose header
-// was zeroed, beside a log cut inside its header, beside a journal of random bytes; and a whole
-// file beside a log of random bytes. One box names the file and the log, the program ends with a
-// failure status, and both stay byte for byte.
+// was zeroed, beside a log cut inside its header, beside a journal of random bytes; a whole file
+// beside a log of random bytes; and a log of random bytes whose file is gone. One box names the
+// file and the log, the program ends with a failure status, and both stay byte for byte.
 TEST_F(StartupFileEdgesTest, LogTheEngineCannotReadIsRefusedWithTheFileAndBothKept) {
-    enum Shape { RandomLog, ZeroedLogHeader, LogCutInItsHeader, RandomJournal, WholeFile };
+    enum Shape { RandomLog, ZeroedLogHeader, LogCutInItsHeader, RandomJournal, WholeFile, NoFile };
     for (const Shape shape :
-         {RandomLog, ZeroedLogHeader, LogCutInItsHeader, RandomJournal, WholeFile}) {
+         {RandomLog, ZeroedLogHeader, LogCutInItsHeader, RandomJournal, WholeFile, NoFile}) {
         SCOPED_TRACE(int(shape));
         startAfresh();
         makeFileLeftByAKill([] { addEventsWithGames(50); });
         ASSERT_FALSE(HasFatalFailure());
         const QString log = db() + "-wal";
         const QString journal = db() + "-journal";
-        if (shape == RandomLog || shape == WholeFile) {
+        if (shape == RandomLog || shape == WholeFile || shape == NoFile) {
             writeBytes(log, randomBytes(20000));
         } else if (shape == ZeroedLogHeader) {
             overwriteBytes(log, 0, QByteArray(32, '\0'));
@@ -233,7 +233,9 @@ TEST_F(StartupFileEdgesTest, LogTheEngineCannotReadIsRefusedWithTheFileAndBothKe
             ASSERT_TRUE(QFile::remove(log));
             writeBytes(journal, randomBytes(20000));
         }
-        if (shape != WholeFile)
+        if (shape == NoFile)
+            ASSERT_TRUE(QFile::remove(db()));
+        else if (shape != WholeFile)
             writeBytes(db(), QByteArray());
         const QStringList before = filesBeside();
 
@@ -247,20 +249,25 @@ TEST_F(StartupFileEdgesTest, LogTheEngineCannotReadIsRefusedWithTheFileAndBothKe
                                        : "the log beside it holds no header that the engine "
                                          "reads as a log's, so the changes it may hold cannot be "
                                          "read: opening the file would throw the log away.";
+        const QString keep = shape == NoFile
+                                 ? "|Keep a copy of the file beside it as it is now before "
+                                   "anything else is done with it,|" +
+                                       log + "|which may hold its last changes."
+                                 : "|Keep a copy of the file as it is now before anything else "
+                                   "is done with it, together with the file beside it,|" +
+                                       (isJournal ? journal : log) + "|which " +
+                                       (isJournal ? "may undo a change that was cut short"
+                                                  : "may hold its last changes") +
+                                       " and belongs to it: copy, move or remove the two only "
+                                       "together.";
         EXPECT_EQ(lines,
                   (QStringList{"box\tDatabase Damaged\tThe database file is damaged, or it is "
                                "not a Lanekeep database:|" +
                                    db() + "|" +
                                    (shape == WholeFile ? "T" + what.mid(1)
+                                    : shape == NoFile  ? "The file does not exist, and " + what
                                                        : "The file is empty, and " + what) +
-                                   "|Lanekeep ends without changing anything in the file.|Keep "
-                                   "a copy of the file as it is now before anything else is done "
-                                   "with it, together with the file beside it,|" +
-                                   (isJournal ? journal : log) + "|which " +
-                                   (isJournal ? "may undo a change that was cut short"
-                                              : "may hold its last changes") +
-                                   " and belongs to it: copy, move or remove the two only "
-                                   "together.",
+                                   "|Lanekeep ends without changing anything in the file." + keep,
                                "ended"}));
         EXPECT_EQ(filesBeside(), before);
     }
@@ -268,9 +275,10 @@ TEST_F(StartupFileEdgesTest, LogTheEngineCannotReadIsRefusedWithTheFileAndBothKe
 
 // What the program would open as its database, or beside it as its log or journal, is no
 // regular file: a FIFO (which blocked start-up for good), a folder, a device of the test's own,
-// a link to a folder or a FIFO, a link into a folder that does not exist, a loop of links, and a
-// log or journal that is a folder, a link, a FIFO or a device. One box names the file and what
-// it is, the program ends with a failure status, and everything stays what it was.
+// a link to a folder or a FIFO, one whose ".." leads up out of the folder a linked folder leads
+// to, a link into a folder that does not exist or under a FIFO, a loop of links, and a log or
+// journal that is a folder, a link, a FIFO or a device. One box names the file and what it is,
+// the program ends with a failure status, and everything stays what it was.
 TEST_F(StartupFileEdgesTest, PathThatIsNoRegularFileIsNamedWithWhatItIs) {
     const QString elsewhere = dataFile(QStringLiteral("Elsewhere"));
     const QString folder = elsewhere + "/folder";
@@ -306,11 +314,22 @@ TEST_F(StartupFileEdgesTest, PathThatIsNoRegularFileIsNamedWithWhatItIs) {
              accessError(folder, "a folder")},
         {"link to a FIFO", [&] { return QFile::link(fifo, db()); },
          "It is a link to a FIFO, not to a file:|" + fifo + "|" + accessError(fifo, "a FIFO")},
+        {"link up out of a linked folder",
+         [&] {
+             return QFile::link(folder, db() + ".2") &&
+                    QFile::link("Lanekeep_DB.sqlite.2/../folder", db());
+         },
+         "It is a link to a folder, not to a file:|" + folder + "|" +
+             accessError(folder, "a folder")},
         {"link into a missing folder", [&] { return QFile::link(missing, db()); },
          "It is a link to the file|" + missing +
              "|which does not exist, in a folder that does not exist either.|The folder " +
              elsewhere + "/Missing cannot be written: No such file or directory.|Path not found: " +
              elsewhere + "/Missing"},
+        {"link under a FIFO", [&] { return QFile::link(fifo + "/bowling.sqlite", db()); },
+         "It is a link to the file|" + fifo +
+             "/bowling.sqlite|which does not exist, under a path that is no folder.|" + fifo +
+             " is a FIFO, not a folder.|Path not found: " + fifo},
         {"loop of links",
          [&] { return QFile::link(db() + ".2", db()) && QFile::link(db(), db() + ".2"); },
          "It is a link that leads round in a loop, never to a file.|" +
@@ -385,8 +404,45 @@ TEST_F(StartupFileEdgesTest, PathThatIsNoRegularFileIsNamedWithWhatItIs) {
     }
 }
 
+// An empty file beside the log of 20 events, in a data folder the user may write but not read,
+// so that it cannot be synced after the file is given the database the log holds: the file is
+// in place and whole, as the next start would find it, so it is used, and the box says what was
+// not made sure of. The log stays byte for byte.
+TEST_F(StartupFileEdgesTest,
+       EmptyFileGivenItsLogsDatabaseInAFolderThatCannotBeSyncedIsUsedAndSaidSo) {
+    if (!superuser())
+        GTEST_SKIP() << "only the superuser can run the start-up as another user";
+    const QString folder = DataFolder::path();
+    const auto permissions = QFile::permissions(folder);
+    startAfresh();
+    makeFileLeftByAKill([] { addEventsWithGames(20); });
+    ASSERT_FALSE(HasFatalFailure());
+    writeBytes(db(), QByteArray());
+    const QByteArray log = fileBytes(db() + "-wal");
+    for (const char* suffix : {"", "-wal"})
+        giveToNobody(db() + QLatin1String(suffix));
+    ASSERT_TRUE(QFile::setPermissions(
+        folder, QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther | QFile::ExeOther));
+    const QStringList lines = startUp(folder, true);
+    QFile::setPermissions(folder, permissions);
+
+    ASSERT_GE(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines[0], "box\tDatabase File\tThe database file " + db() +
+                            " was empty, and was given the database that the log beside it holds, "
+                            "but its folder " +
+                            folder +
+                            " could not be synced (Permission denied): a power cut may still "
+                            "leave the file empty beside its log, and Lanekeep then does this "
+                            "again at its next start.");
+    EXPECT_EQ(lines.last(), "running\t20");
+    EXPECT_EQ(fileBytes(db() + "-wal"), log);
+    Database::open(db());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tblFrameInfo")), 600);
+}
+
 // A data folder that is itself a link: the box says that the file lies in a folder reached
-// through one, and which file it is.
+// through one, and which file it is; or, when the link leads nowhere (a disk not mounted), the
+// folder and where it leads, and nothing is made there.
 TEST_F(StartupFileEdgesTest, DataFolderThatIsALinkIsSaidInTheBox) {
     Database::close();
     const QString real = dataFile(QStringLiteral("Real"));
@@ -395,7 +451,7 @@ TEST_F(StartupFileEdgesTest, DataFolderThatIsALinkIsSaidInTheBox) {
     ASSERT_TRUE(QFile::link(real, linked));
     writeBytes(real + "/Lanekeep_DB.sqlite", randomBytes(30000));
 
-    const QStringList lines = startUp(linked);
+    QStringList lines = startUp(linked);
 
     ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
     EXPECT_TRUE(lines[0].startsWith(
@@ -404,6 +460,20 @@ TEST_F(StartupFileEdgesTest, DataFolderThatIsALinkIsSaidInTheBox) {
         linked + "/Lanekeep_DB.sqlite|It lies in a folder reached through a link: it is the file|" +
         real + "/Lanekeep_DB.sqlite|"))
         << qPrintable(lines[0]);
+
+    const QString unmounted = dataFile(QStringLiteral("Unmounted"));
+    ASSERT_TRUE(QDir().mkpath(unmounted));
+    ASSERT_TRUE(QFile::remove(linked));
+    ASSERT_TRUE(QFile::link(unmounted + "/Lanekeep", linked));
+
+    lines = startUp(linked);
+
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines[0].startsWith(cannotBeOpened().replace(db(), linked + "/Lanekeep_DB.sqlite") +
+                                    "It lies in the folder " + linked + ", a link to|" + unmounted +
+                                    "/Lanekeep|which does not exist.|"))
+        << qPrintable(lines[0]);
+    EXPECT_EQ(filesIn(unmounted), QStringList());
 }
 
 // The start-up test's copies go into the temporary folder that TMPDIR names, or nowhere: one

@@ -1,11 +1,12 @@
 // What a start-up killed at any point leaves behind is removed by the next start, and nothing of
-// the records is lost: the staged copy of the whole file beside the database, and the folder of
-// the test's copies in the temporary folder. What is not the program's own, or is another data
-// folder's, is kept.
+// the records is lost: the staged copy of the whole file beside the database, the staged
+// configuration file, and the folder of the test's copies in the temporary folder. What is not the
+// program's own, or is another data folder's, is kept.
 #include <QProcess>
 
 #include "RefusedDatabaseFixture.h"
 #include "platform/FileReplacement.h"
+#include "shell/LKP_Globals.h"
 
 namespace {
 
@@ -15,13 +16,13 @@ protected:
         return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                       QDir::System);
     }
-    // The staged copies of the database file in a data folder.
-    static int stagedCopies(const QString& folder) {
+    // The staged copies of a file in a data folder: the database file or the configuration
+    // file.
+    static int stagedCopies(const QString& folder, const char* of) {
         int n = 0;
         for (const QString& name : entries(folder)) {
             QString target;
-            n += FileReplacement::isStagedName(name, &target) &&
-                 target == QLatin1String(DataFolder::DatabaseFileName);
+            n += FileReplacement::isStagedName(name, &target) && target == QLatin1String(of);
         }
         return n;
     }
@@ -31,9 +32,10 @@ protected:
 // every commit of 20 events, which start-up gives the database the log holds through a staged
 // copy beside it; and a file of 20 events beside the rollback journal of a transaction cut short.
 // Killed by the system at each write, sync and rename it makes, then started again: the next
-// start runs with all 20 events, games and frames, and neither a staged copy nor a folder of
-// copies is left, while another data folder's copies, a folder of another name and a user's file
-// with a staged-style name of another file are kept.
+// start runs with all 20 events, games and frames, and neither a staged copy (of the database
+// or of the configuration file the first start writes) nor a folder of copies is left, while
+// another data folder's copies, a folder of another name and a user's file with a staged-style
+// name of another file are kept.
 TEST_F(StartupLeftoversTest, StartKilledAtAnyWriteSyncOrRenameLeavesNothingAfterTheNextStart) {
     if (QProcess::execute(
             QStringLiteral("strace"),
@@ -67,6 +69,7 @@ TEST_F(StartupLeftoversTest, StartKilledAtAnyWriteSyncOrRenameLeavesNothingAfter
         int kills = 0;
         int stagedLeft = 0;
         int copiesLeft = 0;
+        int configsLeft = 0;
         for (const char* call : {"write", "pwrite64", "fsync", "fdatasync", "rename"}) {
             for (int when = 1;; ++when) {
                 SCOPED_TRACE(QStringLiteral("%1: %2 %3")
@@ -112,7 +115,8 @@ TEST_F(StartupLeftoversTest, StartKilledAtAnyWriteSyncOrRenameLeavesNothingAfter
                 if (out.contains("running"))
                     break;  // fewer such calls than `when`: it ran to the end
                 ++kills;
-                stagedLeft += stagedCopies(folder) > 0;
+                stagedLeft += stagedCopies(folder, DataFolder::DatabaseFileName) > 0;
+                configsLeft += stagedCopies(folder, ConfigFileName) > 0;
                 copiesLeft += entries(temporary).size() > others.size();
 
                 StartupChild again;
@@ -123,7 +127,8 @@ TEST_F(StartupLeftoversTest, StartKilledAtAnyWriteSyncOrRenameLeavesNothingAfter
                 EXPECT_TRUE(lines[0].startsWith("box\tDatabase Check\t")) << qPrintable(lines[0]);
                 EXPECT_EQ(lines[1], "running\t20");
                 again.stop();
-                EXPECT_EQ(stagedCopies(folder), 0);
+                EXPECT_EQ(stagedCopies(folder, DataFolder::DatabaseFileName), 0);
+                EXPECT_EQ(stagedCopies(folder, ConfigFileName), 0);
                 EXPECT_TRUE(entries(folder).contains(usersFile));
                 EXPECT_EQ(entries(temporary), others);
                 Database::open(file);
@@ -137,12 +142,13 @@ TEST_F(StartupLeftoversTest, StartKilledAtAnyWriteSyncOrRenameLeavesNothingAfter
         }
         SCOPED_TRACE(shape.name);
         std::printf(
-            "%s: %d kills, %d left a staged copy, %d left copies in the temporary "
-            "folder\n",
-            shape.name, kills, stagedLeft, copiesLeft);
+            "%s: %d kills, %d left a staged copy, %d a staged configuration file, %d left "
+            "copies in the temporary folder\n",
+            shape.name, kills, stagedLeft, configsLeft, copiesLeft);
         // The kills met the leftovers of each kind the start makes.
         EXPECT_GT(kills, 20);
         EXPECT_GT(copiesLeft, 0);
+        EXPECT_GT(configsLeft, 0);
         if (shape.file.isEmpty()) {
             EXPECT_GT(stagedLeft, 0);
         }

@@ -15,6 +15,7 @@
 
 #include "LanekeepTest.h"
 #include "ShellTestSupport.h"
+#include "SmallDisk.h"
 #include "StartupChild.h"
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
@@ -167,6 +168,44 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedAgainAfterAStuckTransactionEndsThePro
     ASSERT_TRUE(QFile::rename(path + ".kept", path));
 }
 
+// The same at the check offered at start-up, before the main menu: the transaction the check
+// begins cannot be, and the file cannot be opened again. Every box is answered as it comes.
+TEST_F(StartupTest, AFileLostDuringTheCheckAtStartUpEndsTheProgram) {
+    class LostAtTheCheck : public ScriptedDialogs {
+    public:
+        int messageBox(const MessageBoxRequest& request) override {
+            boxes.push_back(request);
+            if (request.title != QLatin1String("Database Check"))
+                return MsgAnswer::OK;
+            // Left open by what came before, with the file gone from under it.
+            const QString path = Database::path();
+            EXPECT_EQ(
+                sqlite3_exec(Database::Engine::connection(), "BEGIN", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            EXPECT_TRUE(QFile::rename(path, path + ".kept"));
+            EXPECT_TRUE(QDir().mkdir(path));
+            return MsgAnswer::Yes;
+        }
+        std::vector<MessageBoxRequest> boxes;
+    };
+    const QString path = Database::path();
+    InstanceLock instance(lockPath());
+    {
+        LostAtTheCheck dialogs;
+        Main(instance);
+        Database::setLostHandler({});
+        ASSERT_TRUE(QDir().rmdir(path));
+        ASSERT_TRUE(QFile::rename(path + ".kept", path));
+        const auto lost = std::find_if(dialogs.boxes.begin(), dialogs.boxes.end(), [](auto& b) {
+            return b.text.endsWith(QStringLiteral("nothing more can be stored. Lanekeep ends."));
+        });
+        ASSERT_NE(lost, dialogs.boxes.end());
+        EXPECT_EQ(lost->title, "Database File");
+        EXPECT_TRUE(dialogs.programEnded());
+        EXPECT_TRUE(dialogs.programFailed());
+    }
+}
+
 TEST_F(StartupTest, ClosingAScreenByItsFrameAsksToExit) {
     expectCheckQuestion(MsgAnswer::No);
     InstanceLock instance(lockPath());
@@ -314,34 +353,77 @@ TEST_F(StartupTest, DatabaseThatCannotBeWrittenIsSaidOnceAndStartUpGoesOn) {
 
 // A folder or a FIFO where the lock file goes is named, never waited for nor written, and
 // start-up goes on.
-TEST_F(StartupTest, LockThatIsAFolderOrAFifoIsNamedAndStartUpGoesOn) {
-    for (const bool fifo : {false, true}) {
-        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+// A lock file that is a folder, a FIFO, or a link (to a file of the user's, which the lock would
+// empty, or to nothing, where it would make one) is named, left as it is, and start-up goes on.
+TEST_F(StartupTest, LockThatIsAFolderAFifoOrALinkIsNamedAndStartUpGoesOn) {
+    const QString usersFile = locks_.filePath(QStringLiteral("notes.txt"));
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        const char* says;
+    } cases[] = {
+        {"folder", [&] { return QDir().mkpath(lockPath()); },
+         "A folder stands where the lock file should be."},
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(lockPath()).constData(), 0444) == 0; },
+         "The lock file is a FIFO, not a regular file."},
+        {"link to a file", [&] { return QFile::link(usersFile, lockPath()); },
+         "The lock file is a link, which is neither followed nor written through."},
+        {"link to nothing", [&] { return QFile::link(usersFile + ".2", lockPath()); },
+         "The lock file is a link, which is neither followed nor written through."},
+    };
+    writeBytes(usersFile, "the user's notes");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Screens::unloadAll();
         Database::close();
         ScriptedDialogs boxes;
         QDir(lockPath()).removeRecursively();
         QFile::remove(lockPath());
-        if (fifo)
-            ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath()).constData(), 0444), 0);
-        else
-            ASSERT_TRUE(QDir().mkpath(lockPath()));
+        ASSERT_TRUE(c.make());
         boxes.expectBox(QStringLiteral("Lock File"), MsgAnswer::OK, lockPath());
         boxes.expectBox(QStringLiteral("Database Check"), MsgAnswer::No);
-        InstanceLock instance(lockPath());
-        EXPECT_TRUE(Main(instance));
-        EXPECT_TRUE(boxes.messages()[0].text.contains(
-            fifo ? "The lock file is a FIFO, not a regular file."
-                 : "A folder stands where the lock file should be."))
+        {
+            InstanceLock instance(lockPath());
+            EXPECT_TRUE(Main(instance));
+        }
+        EXPECT_TRUE(boxes.messages()[0].text.contains(c.says))
             << qPrintable(boxes.messages()[0].text);
         expectMainMenuShown();
-        EXPECT_EQ(QFileInfo(lockPath()).isDir(), !fifo);
+        EXPECT_EQ(QFileInfo(lockPath()).isDir(), QByteArray(c.name) == "folder");
+        EXPECT_EQ(fileBytes(usersFile), "the user's notes");
+        EXPECT_FALSE(QFileInfo::exists(usersFile + ".2"));
     }
 }
 
 // A data folder the user may read but not write, as another user's folder is: the database
 // cannot be used, and start-up says so in one box naming the file and why, then ends, leaving
 // the folder as it was. With or without a configuration file, which is never reached.
+// A lock file that can be taken but not written (a full disk): it is held, so that a second
+// copy here is still kept out, and the box says what was not written and what follows from it,
+// not that the lock could not be taken.
+TEST_F(StartupTest, LockTakenButNotWrittenIsHeldAndSaidAsSuch) {
+    SmallDisk disk("size=64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    const QString lock = disk.path() + QStringLiteral("/lanekeep.lock");
+    writeBytes(lock, QByteArray());
+    disk.leaveRoom(0);
+    ASSERT_FALSE(HasFatalFailure());
+    dialogs_->expectBox(QStringLiteral("Lock File"), MsgAnswer::OK,
+                        "Lanekeep took its lock file, but could not write into it which copy "
+                        "holds it:\n" +
+                            lock +
+                            "\nNo space left on device.\nA copy of Lanekeep started on another "
+                            "computer that shares this folder may not see that this one runs.");
+    expectCheckQuestion(MsgAnswer::No);
+    InstanceLock instance(lock);
+    EXPECT_TRUE(Main(instance));
+    EXPECT_EQ(instance.failure(), QString());
+    InstanceLock second(lock);
+    EXPECT_FALSE(second.acquire());
+    expectMainMenuShown();
+}
+
 TEST_F(StartupTest, ReadOnlyDataFolderIsSaidOnceAndTheProgramEnds) {
     for (const bool config : {true, false}) {
         SCOPED_TRACE(config ? "configuration file present" : "no configuration file");
