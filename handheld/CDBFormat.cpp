@@ -178,13 +178,35 @@ AppError noNumber(const char* file, int lineNumber) {
                            .arg(lineName(file, lineNumber)));
 }
 
+// A count below 0 declares no number of records: the reading would hold the file to nothing, and
+// a file cut anywhere after its header would pass for whole.
+AppError negativeCount(const char* file, int lineNumber, qint32 count) {
+    return AppError(5, QStringLiteral("%1: the count line declares a number of records below 0 "
+                                      "(%2)")
+                           .arg(lineName(file, lineNumber))
+                           .arg(count));
+}
+
+// The count of a line that holds a number, or 0 past the 32-bit range: the readers refuse such a
+// count, naming the overflow.
+qint32 countOrZero(QStringView line) {
+    try {
+        return recordCount(line);
+    } catch (const AppError&) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 bool CountLineCheck::take(QStringView line, bool ended) {
     ++lines_;
+    // The three bytes that mark UTF-8 text, read in the handheld's code page.
+    if (lines_ == 1 && line.startsWith(u"\u00EF\u00BB\u00BF"))
+        byteOrderMark_ = true;
     if (!isHeaderLine(line)) {
         inHeader_ = inHeader_ && line.isEmpty();
-        return inHeader_ || countLine_ == 0;
+        return !byteOrderMark_ && (inHeader_ || countLine_ == 0);
     }
     const auto first = [this](int& kind) {
         if (kind == 0)
@@ -195,9 +217,15 @@ bool CountLineCheck::take(QStringView line, bool ended) {
         first(lineFeed_);
     if (!ended)
         first(cut_);
-    if (declaresCount(line))
-        first(holdsNumber(line.mid(9)) ? countLine_ : numberless_);
-    return (inHeader_ || countLine_ == 0) && lineFeed_ == 0 && cut_ == 0 && numberless_ == 0;
+    if (declaresCount(line)) {
+        const bool number = holdsNumber(line.mid(9));
+        const qint32 count = number ? countOrZero(line) : 0;
+        if (count < 0 && negative_ == 0)
+            negativeCount_ = count;
+        first(!number ? numberless_ : count < 0 ? negative_ : countLine_);
+    }
+    return (inHeader_ || countLine_ == 0) && lineFeed_ == 0 && cut_ == 0 && numberless_ == 0 &&
+           negative_ == 0 && !byteOrderMark_;
 }
 
 std::optional<AppError> CountLineCheck::fault(const char* file) const {
@@ -205,6 +233,11 @@ std::optional<AppError> CountLineCheck::fault(const char* file) const {
     if (lines_ == 0)
         return AppError(62, QStringLiteral("Input past end of file: %1 is empty: it holds no %2")
                                 .arg(name, CountLine));
+    if (byteOrderMark_)
+        return AppError(5, QStringLiteral("%1 begins with a byte order mark (the bytes EF BB BF), "
+                                          "which the handheld never writes: its first line is "
+                                          "no header line")
+                               .arg(name));
     if (lineFeed_ != 0)
         return AppError(5, QStringLiteral("%1 ends its lines with a line feed alone (LF), not "
                                           "with a carriage return and line feed (CR LF): its "
@@ -217,6 +250,8 @@ std::optional<AppError> CountLineCheck::fault(const char* file) const {
                                 .arg(cut_));
     if (numberless_ != 0)
         return noNumber(file, numberless_);
+    if (negative_ != 0)
+        return negativeCount(file, negative_, negativeCount_);
     if (countLine_ == 0)
         return AppError(5, QStringLiteral("%1 has no %2").arg(name, CountLine));
     return std::nullopt;
@@ -271,12 +306,16 @@ AppError pastRange(const AppError& error, const QString& where, const QString& w
 qint32 recordCount(QStringView line, const char* file, int lineNumber) {
     if (!holdsNumber(line.mid(9)))
         throw noNumber(file, lineNumber);
+    qint32 count = 0;
     try {
-        return recordCount(line);
+        count = recordCount(line);
     } catch (const AppError& e) {
         throw pastRange(e, lineName(file, lineNumber), QStringLiteral("the record count"),
                         line.mid(9), "-2,147,483,648 to 2,147,483,647");
     }
+    if (count < 0)
+        throw negativeCount(file, lineNumber, count);
+    return count;
 }
 
 FieldScanner::FieldScanner(QStringView line, qint16 firstStart, const char* file, int lineNumber)

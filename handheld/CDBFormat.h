@@ -39,14 +39,16 @@ bool declaresCount(QStringView line);
 // The count a RECCNT line declares: the number read from its tenth character on. Raises the
 // overflow error beyond 32 bits.
 qint32 recordCount(QStringView line);
-// The same, the overflow error naming the file and the line.
+// The same, the overflow error naming the file and the line; a line without a number, or with
+// a count below 0, raises an error naming them too.
 qint32 recordCount(QStringView line, const char* file, int lineNumber);
 
 // The count line of a file and the header lines around it, taken line by line: the handheld
 // starts every export with a count line, and the program's rewrites keep it, so a file without a
 // whole one was cut short or is no export, and its records cannot be known whole. The header
 // lines before the first record are all taken; after them, only until a count line is found. A
-// count line that holds no number would read as 0 and end the reading at once.
+// count line that holds no number would read as 0 and end the reading at once; one below 0 would
+// hold the file to no number of records.
 class CountLineCheck {
 public:
     // Takes the next line of the file and whether a line end followed it; false once nothing
@@ -62,8 +64,12 @@ private:
     // The first line of each kind, 0 for none.
     int countLine_ = 0;
     int numberless_ = 0;
+    int negative_ = 0;
+    qint32 negativeCount_ = 0;
     int lineFeed_ = 0;
     int cut_ = 0;
+    // A file saved as UTF-8 text by an editor: its first line begins with three bytes more.
+    bool byteOrderMark_ = false;
 };
 
 // The number rule: the leading number of the text ("12abc" 12, "abc" 0, "" 0); past a

@@ -48,13 +48,19 @@ const char* const Tables[] = {"tblEvent", "tblGame", "tblFrame"};
 // The stamp of a run's log and archive copies: the run's own, or with "-2", "-3", ... the first
 // whose four names are free, so that a second run in the same minute keeps the first one's.
 QString freeStamp(const QString& archive, const QString& syncStamp) {
+    // A link that leads nowhere takes its name too: the run log would be written through it into
+    // wherever it leads, and an archive copy refused by it.
+    const auto taken = [&](const QString& name) {
+        const QFileInfo file(inFolder(archive, name));
+        return file.exists() || file.isSymLink();
+    };
     for (int n = 1;; ++n) {
         const QString stamp =
             n == 1 ? syncStamp : syncStamp + QLatin1Char('-') + QString::number(n);
-        bool taken = QFileInfo::exists(inFolder(archive, runLogName(stamp)));
+        bool used = taken(runLogName(stamp));
         for (const char* table : Tables)
-            taken = taken || QFileInfo::exists(inFolder(archive, archiveName(table, stamp)));
-        if (!taken)
+            used = used || taken(archiveName(table, stamp));
+        if (!used)
             return stamp;
     }
 }
@@ -137,6 +143,7 @@ void SyncPDARun::resetState() {
     failed_ = false;
     pending_ = Pending::None;
     declaredRecords_ = -1;
+    ownRewrites_ = false;
     for (QByteArray& d : readDigests_)
         d.clear();
     palmFolderRefused.clear();
@@ -498,15 +505,23 @@ bool SyncPDARun::Prep_Files() {
     // copied: a FIFO, a device or a folder in the place of one ends the run with every file as
     // it was, named with what it is.
     QStringList files{EventCDBPath, GameCDBPath, FrameCDBPath};
-    if (lkp.HHType == Palm)
+    QStringList workFiles;
+    if (lkp.HHType == Palm) {
         files << syncFile(EventCDB) << syncFile(GameCDB) << syncFile(FrameCDB);
+        // A Palm's files are copied into the work folder anew: there they are the run's own.
+        workFiles << EventCDBPath << GameCDBPath << FrameCDBPath;
+    }
     for (const char* name : {"tblEvent.tmp", "tblGame.tmp", "tblFrame.tmp"})
-        files << inFolder(work, QLatin1String(name));
+        workFiles << inFolder(work, QLatin1String(name));
     if (DeletePDAData)
         for (const char* name : {"tblEvent.out", "tblGame.out", "tblFrame.out"})
-            files << inFolder(work, QLatin1String(name));
-    for (const QString& file : std::as_const(files))
+            workFiles << inFolder(work, QLatin1String(name));
+    for (const QString& file : files + workFiles)
         RegularFile::requireDescribed(file);
+    // The work copies and rewrites are the run's own, made anew: a link in the place of one is
+    // someone else's, and a copy or a rewrite would replace the file it leads to.
+    for (const QString& file : std::as_const(workFiles))
+        RegularFile::requireNoLink(file);
 
     // Only a Palm's desktop synchronisation leaves the files in its own folder.
     if (lkp.HHType == Palm) {
@@ -535,6 +550,7 @@ bool SyncPDARun::Prep_Files() {
     copyFileReplacing(EventCDBPath, EventTmpPath);
     copyFileReplacing(GameCDBPath, GameTmpPath);
     copyFileReplacing(FrameCDBPath, FrameTmpPath);
+    ownRewrites_ = SyncPending::areOwnRewrites(work, {EventTmpPath, GameTmpPath, FrameTmpPath});
     if (DeletePDAData) {
         EventOutPath = inFolder(work, QStringLiteral("tblEvent.out"));
         GameOutPath = inFolder(work, QStringLiteral("tblGame.out"));
@@ -555,8 +571,15 @@ bool SyncPDARun::Prep_Files() {
 void SyncPDARun::Sync_Cleanup() {
     for (const QString& path : {EventTmpPath, GameTmpPath, FrameTmpPath})
         deleteFile(path);
-    if (!DeletePDAData) {
+    // The program's own rewrites read again before the handheld took them: every record in them
+    // is marked deleted and none was added, so their rewrite would hold the header lines alone
+    // and the handheld would lose the marks that tell it what to delete. They stay as they are.
+    const bool keepRewrites = ownRewrites_ && ImportedEvents.rows().empty();
+    if (!DeletePDAData || keepRewrites) {
         storeRows();
+        if (DeletePDAData)
+            for (const QString& path : {EventOutPath, GameOutPath, FrameOutPath})
+                deleteFile(path);
         return;
     }
     // Every replacement is written whole beside the file it replaces before the rows are stored:

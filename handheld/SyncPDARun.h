@@ -190,4 +190,6 @@ private:
     qint64 declaredRecords_ = -1;
     // The digests of the export files as the run read them: event, game, frame.
     QByteArray readDigests_[3];
+    // Whether the files read are the program's own rewrites, which the handheld has not yet taken.
+    bool ownRewrites_ = false;
 };

@@ -417,6 +417,8 @@ QList<QByteArray> notedRuns(const QString& workFolder) {
 }  // namespace
 
 void noteRewrites(const QString& workFolder, const QList<QByteArray>& digests) {
+    // The notes are the program's own: never written through a link into another file.
+    RegularFile::requireNoLink(rewritesPath(workFolder));
     QList<QByteArray> kept = notedRuns(workFolder);
     kept << digests.join(' ');
     if (kept.size() > RewritesKept)

@@ -160,6 +160,27 @@ bool inGroup(uid_t uid, gid_t gid) {
     return contains(groups, count, gid);
 }
 
+// Whether a group has a member other than these two users, by its list of members or as the
+// group an account starts in.
+bool hasOtherMember(gid_t gid, uid_t one, uid_t two) {
+    const auto other = [&](const passwd* user) {
+        return user && user->pw_uid != one && user->pw_uid != two;
+    };
+    if (const group* g = ::getgrgid(gid); g && g->gr_mem)
+        for (char** name = g->gr_mem; *name; ++name)
+            if (other(::getpwnam(*name)))
+                return true;
+    bool found = false;
+    ::setpwent();
+    while (const passwd* user = ::getpwent())
+        if (user->pw_gid == gid && other(user)) {
+            found = true;
+            break;
+        }
+    ::endpwent();
+    return found;
+}
+
 // The read and write permission a file's mode gives its owner (0), its group (1) or others (2).
 int rightsOfClass(const struct stat& st, int who) {
     return int(st.st_mode >> (6 - 3 * who)) & (S_IROTH | S_IWOTH);
@@ -177,13 +198,14 @@ QString rightsNamed(int rights) {
 
 // Why the new file would cut the access that someone had to the file it replaces, or nothing
 // when it would not. Only the superuser may give a file away: for anyone else a file of another
-// owner becomes his own when it is replaced, and the rights that its owner, he himself and its
-// group's members had then come from other bits of the mode. Such a file is left as it was;
-// written in place instead, a crash could leave it neither old nor new.
+// owner becomes his own when it is replaced, and the rights that its owner, he himself, its
+// group's members and those of the group it then gets had come from other bits of the mode. Such a
+// file is left as it was; written in place instead, a crash could leave it neither old nor new.
 QString accessCut(const struct stat& old, const struct stat& now) {
     if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
         return QString();
     const uid_t user = ::geteuid();
+    const bool joined = now.st_gid != old.st_gid && hasOtherMember(now.st_gid, user, old.st_uid);
     struct Party {
         QString who;
         int before;
@@ -196,6 +218,9 @@ QString accessCut(const struct stat& old, const struct stat& now) {
          rightsOf(now, user)},
         {QStringLiteral("the members of the group %1").arg(groupName(old.st_gid)),
          rightsOfClass(old, 1), rightsOfClass(now, now.st_gid == old.st_gid ? 1 : 2)},
+        // The group the new file gets in place of the old one: its members had what others had.
+        {QStringLiteral("the members of the group %1").arg(groupName(now.st_gid)),
+         rightsOfClass(old, 2), joined ? rightsOfClass(now, 1) : rightsOfClass(old, 2)},
     };
     for (const Party& p : parties) {
         const int lost = p.before & ~p.after;

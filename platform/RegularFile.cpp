@@ -72,6 +72,16 @@ void requireDescribed(const QString& path) {
         refuse(path, what);
 }
 
+void requireNoLink(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return;
+    throw AppError::pathFileAccess(
+        path, QStringLiteral("It is a link to %1: Lanekeep makes this file anew and never writes "
+                             "it through a link, which would replace the file it leads to")
+                  .arg(info.symLinkTarget()));
+}
+
 int openForReading(const QString& path) {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

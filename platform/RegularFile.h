@@ -26,6 +26,10 @@ void require(const QString& path);
 // The same, naming where a link leads (describe).
 void requireDescribed(const QString& path);
 
+// Throws when `path` is a link: a file the program makes anew for itself is never written through
+// one, which would replace the file it leads to. AppError 75 naming where the link leads.
+void requireNoLink(const QString& path);
+
 // Opens `path` for reading without ever blocking on what it leads to: the descriptor is opened
 // non-blocking, tested to be a regular file, and only then made blocking. The caller closes it.
 // Throws AppError: 53 when nothing is there, 75 otherwise (the refusal among them).

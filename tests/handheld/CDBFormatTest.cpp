@@ -171,6 +171,17 @@ TEST(CDBHeaderTest, AFileWithoutAWholeCountLineIsRefusedNamingWhatItLacks) {
          "Line 1 of tblGame.cdb: the count line holds no number of records"},
         {"# Lanekeep\r\n" + record, 5,
          "tblGame.cdb has no count line (# RECCNT= and the number of its records)"},
+        // A byte order mark, read in the handheld's code page, before a count line or any other.
+        {QStringLiteral("\u00EF\u00BB\u00BF# RECCNT=1\r\n") + record, 5,
+         "tblGame.cdb begins with a byte order mark (the bytes EF BB BF), which the handheld never "
+         "writes: its first line is no header line"},
+        {QStringLiteral("\u00EF\u00BB\u00BF# Lanekeep\r\n# RECCNT=1\r\n") + record, 5,
+         "tblGame.cdb begins with a byte order mark (the bytes EF BB BF), which the handheld never "
+         "writes: its first line is no header line"},
+        {"# RECCNT=-600\r\n" + record, 5,
+         "Line 1 of tblGame.cdb: the count line declares a number of records below 0 (-600)"},
+        {"# Lanekeep\r\n# RECCNT= - 2\r\n" + record, 5,
+         "Line 2 of tblGame.cdb: the count line declares a number of records below 0 (-2)"},
         {"# reccnt=1\r\n" + record, 5,
          "tblGame.cdb has no count line (# RECCNT= and the number of its records)"},
         {"\r\n", 5, "tblGame.cdb has no count line (# RECCNT= and the number of its records)"},
@@ -209,6 +220,15 @@ TEST(CDBHeaderTest, AFileWithoutAWholeCountLineIsRefusedNamingWhatItLacks) {
                   "Line 7 of tblGame.cdb: the count line holds no number of records");
     }
     EXPECT_EQ(CDB::recordCount(QStringLiteral("# RECCNT= -.5"), "tblGame.cdb", 7), 0);
+    EXPECT_EQ(CDB::recordCount(QStringLiteral("# RECCNT=+5"), "tblGame.cdb", 7), 5);
+    try {
+        CDB::recordCount(QStringLiteral("# RECCNT=-3"), "tblGame.cdb", 7);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.description(),
+                  "Line 7 of tblGame.cdb: the count line declares a number of records below 0 "
+                  "(-3)");
+    }
 }
 
 // Past a whole header the file is left unread; without a count line it is read on to find one.

@@ -151,14 +151,27 @@ TEST_F(SyncEdgeTest, OnlyTheProgramsOwnRewriteMayHoldFewerRecordsThanItDeclares)
         EXPECT_EQ(stored(), "2|4|8");
         rewrites << filesIn(SyncPDARun::workFolder())[0];
     }
-    // The export's count kept over one record line, then over none.
+    // The export's count kept over its records, marked deleted. Read again before the handheld
+    // took them, the rewrites stay as they are: a rewrite of them would hold the header lines
+    // alone, and the handheld would lose the marks that tell it what to delete.
     EXPECT_TRUE(rewrites[0].startsWith("# RECCNT=2\r\n") && rewrites[0].count("\r\n") == 3);
-    EXPECT_EQ(rewrites[1], "# RECCNT=2\r\n");
-    EXPECT_EQ(rewrites[2], rewrites[1]);
+    EXPECT_EQ(rewrites[1], rewrites[0]);
+    EXPECT_EQ(rewrites[2], rewrites[0]);
+    // The export itself imported again, its events declined as duplicates: nothing added, and a
+    // rewrite of the header lines alone.
+    place(SyncPDARun::workFolder(), whole_);
+    {
+        AnswerAll answers;
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+            << qPrintable(answers.texts.join('|'));
+        EXPECT_EQ(stored(), "2|4|8");
+    }
+    const QByteArray headerOnly = filesIn(SyncPDARun::workFolder())[0];
+    EXPECT_EQ(headerOnly, "# RECCNT=2\r\n");
     // A handheld's export that happens to hold only the count line is cut all the same, also
     // when it holds the very bytes of a rewrite of the program's own: only all three files of
     // one run's rewrites are.
-    for (const QByteArray& events : {QByteArray("# RECCNT=5\r\n"), rewrites[1]}) {
+    for (const QByteArray& events : {QByteArray("# RECCNT=5\r\n"), headerOnly}) {
         place(SyncPDARun::workFolder(), {events, whole_[1], whole_[2]});
         AnswerAll answers;
         EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);

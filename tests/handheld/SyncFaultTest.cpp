@@ -1,9 +1,11 @@
 // Faults met for real: a disk that fills, a rewrite or log on /dev/full, and a run killed at any
 // point. In each the export files are either rewritten whole or left as they were, and nothing
 // is stored twice.
+#include <sys/mount.h>
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QSet>
+#include <optional>
 #include <random>
 
 #include "SmallDisk.h"
@@ -76,7 +78,28 @@ TEST_F(SyncFaultTest, AnImportOnADiskThatFillsAtAnyPointEndsWholeOrLeavesTheExpo
     Database::close();
 }
 
-// The rewrite and the master log linked to a file on a disk that takes no byte: the first fails
+// A file mounted in the place of another for the rest of a scope.
+class BoundFile {
+public:
+    BoundFile(const QString& from, const QString& to)
+        : at_(QFile::encodeName(to)),
+          bound_(::mount(QFile::encodeName(from).constData(), at_.constData(), nullptr, MS_BIND,
+                         nullptr) == 0) {}
+    ~BoundFile() {
+        if (bound_)
+            ::umount2(at_.constData(), MNT_DETACH);
+    }
+    BoundFile(const BoundFile&) = delete;
+    BoundFile& operator=(const BoundFile&) = delete;
+    bool bound() const { return bound_; }
+
+private:
+    QByteArray at_;
+    bool bound_;
+};
+
+// The rewrite, a file of a disk that takes no byte mounted in its place (a link there is not the
+// run's own and is refused), and the master log linked to a file on that disk: the first fails
 // its reader when it is closed, the second the run's first step, and the export files stay as
 // they were.
 TEST_F(SyncFaultTest, ARewriteOrLogThatCannotBeWrittenFailsTheRunAndLeavesTheExportFiles) {
@@ -88,15 +111,24 @@ TEST_F(SyncFaultTest, ARewriteOrLogThatCannotBeWrittenFailsTheRunAndLeavesTheExp
     const struct {
         const char* file;
         const char* module;
-    } cases[] = {{"tblFrame.out", "ReadCDBFrames"}, {"PDASyncLog-Master.log", "cmdAddPDA"}};
+        bool mounted;  // else linked
+    } cases[] = {{"tblFrame.out", "ReadCDBFrames", true},
+                 {"PDASyncLog-Master.log", "cmdAddPDA", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         prepareFolder(folderFor(QLatin1String(c.file)), generated(Small));
         openDatabase();
         const QList<QByteArray> originals = exportFiles();
-        writeBytes(QDir(full.path()).filePath(QLatin1String(c.file)), QByteArray());
-        ASSERT_TRUE(QFile::link(QDir(full.path()).filePath(QLatin1String(c.file)),
-                                work(QLatin1String(c.file))));
+        const QString onFullDisk = QDir(full.path()).filePath(QLatin1String(c.file));
+        writeBytes(onFullDisk, QByteArray());
+        std::optional<BoundFile> bound;
+        if (c.mounted) {
+            writeBytes(work(QLatin1String(c.file)), QByteArray());
+            bound.emplace(onFullDisk, work(QLatin1String(c.file)));
+            ASSERT_TRUE(bound->bound());
+        } else {
+            ASSERT_TRUE(QFile::link(onFullDisk, work(QLatin1String(c.file))));
+        }
         AnswerAll answers;
         EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
         ASSERT_FALSE(answers.texts.isEmpty());

@@ -126,6 +126,86 @@ TEST_F(SyncNotRegularTest, AWorkFileOrLogThatIsNotARegularFileIsRefusedBeforeAny
     }
 }
 
+// A link in the place of a work copy, a rewrite, the notes of the rewrites or a Palm's copy of an
+// export file is someone else's: the run would write its copy through it into the file it leads
+// to. The run is refused, naming the link and where it leads; that file, the link and the export
+// files stay as they were.
+TEST_F(SyncNotRegularTest, AWorkFileThatIsALinkIsNotWrittenThrough) {
+    const struct {
+        const char* file;
+        const char* step;
+        bool palm;
+    } cases[] = {{"tblEvent.tmp", "Prep_Files", false},
+                 {"tblFrame.tmp", "Prep_Files", false},
+                 {"tblGame.out", "Prep_Files", false},
+                 {"tblFrame.out", "Prep_Files", false},
+                 {"PDASync-Rewrites.txt", "Sync_Cleanup", false},
+                 {"tblEvent.cdb", "Prep_Files", true},
+                 {"tblFrame.cdb", "Prep_Files", true}};
+    const QString other = QDir(scratch_.path()).filePath(QStringLiteral("letter.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        clearWorkFolder();
+        if (c.palm) {
+            QDir().mkpath(SyncPDARun::workFolder());
+            configure(QStringLiteral("Palm"), syncDir_.path());
+            placeFiles(syncDir_.path());
+        } else {
+            pocketPC();
+        }
+        writeBytes(other, "Dear bowler,\r\n");
+        const QString link = work(QLatin1String(c.file));
+        ASSERT_TRUE(QFile::link(other, link));
+        const QMap<QString, QByteArray> before = snapshot(SyncPDARun::workFolder());
+        const QMap<QString, QByteArray> exports = snapshot(syncDir_.path());
+        {
+            AnswerAll answers;
+            EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+            ASSERT_FALSE(answers.titles.isEmpty());
+            EXPECT_EQ(answers.titles.count(QStringLiteral("Database Error")), 1);
+            EXPECT_EQ(answers.texts.last(),
+                      QStringLiteral("Error Number: 75\nError: Path/File access error: %1 (It is a "
+                                     "link to %2: Lanekeep makes this file anew and never writes "
+                                     "it through a link, which would replace the file it leads "
+                                     "to)\nModule: Sync PDA, %3.")
+                          .arg(link, other, QLatin1String(c.step)));
+        }
+        EXPECT_EQ(stored(), "0|0|0");
+        EXPECT_EQ(fileBytes(other), "Dear bowler,\r\n");
+        EXPECT_EQ(snapshot(SyncPDARun::workFolder()), before);
+        EXPECT_EQ(snapshot(syncDir_.path()), exports);
+    }
+}
+
+// A link that leads nowhere under the name of the run's log or of an archive copy takes that name
+// as a file does: the run takes the next stamp, writes nothing where the link leads and leaves
+// it as it was.
+TEST_F(SyncNotRegularTest, ALinkThatLeadsNowhereInTheArchiveTakesItsName) {
+    setSyncClock([] { return QDateTime(QDate(2005, 12, 22), QTime(14, 35, 27)); });
+    const QString away = QDir(scratch_.path()).filePath(QStringLiteral("away.txt"));
+    for (const char* name : {"PDA_SyncLog-12-22-2005-1435.txt", "tblGame-12-22-2005-1435.cdb"}) {
+        SCOPED_TRACE(name);
+        clearWorkFolder();
+        pocketPC();
+        QDir().mkpath(SyncPDARun::archiveFolder());
+        const QString link = QDir(SyncPDARun::archiveFolder()).filePath(QLatin1String(name));
+        ASSERT_TRUE(QFile::link(away, link));
+        {
+            AnswerAll answers;
+            EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+                << qPrintable(answers.texts.join('|'));
+        }
+        EXPECT_FALSE(QFileInfo::exists(away));
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), away);
+        EXPECT_TRUE(
+            QFileInfo::exists(QDir(SyncPDARun::archiveFolder())
+                                  .filePath(QStringLiteral("PDA_SyncLog-12-22-2005-1435-2.txt"))));
+        sql("DELETE FROM tblFrameInfo");
+        sql("DELETE FROM tblGameInfo");
+        sql("DELETE FROM tblEventInfo");
+    }
+}
+
 // The notes of the program's own rewrites are read before the run's rewrites are noted: a FIFO
 // in their place is neither waited on nor replaced, and the run stores nothing.
 TEST_F(SyncNotRegularTest, RewriteNotesThatAreAFifoAreNeitherWaitedOnNorReplaced) {

@@ -210,7 +210,21 @@ TEST_F(SyncWholeRunTest, AFileWithoutAWholeCountLineOrWithLineFeedsAloneIsRefuse
          "records\nModule: Sync PDA, ReadCDBEvents."},
         {2, whole_[2] + "# RECCNT=6",
          "Error Number: 62\nError: Input past end of file: Line 602 of tblFrame.cdb ends inside "
-         "its header line\nModule: Sync PDA, ReadCDBFrames."},
+         "its header line\nModule: Sync PDA, ReadCDBFrames."},  // A count below 0 holds the file to
+                                                                // no number of records: cut after
+                                                                // half of its frames,
+        // it would pass for whole.
+        {2, counted(cut(whole_[2], 301), "# RECCNT=-600"),
+         "Error Number: 5\nError: Line 1 of tblFrame.cdb: the count line declares a number of "
+         "records below 0 (-600)\nModule: Sync PDA, Prep_Files."},
+        // Saved as UTF-8 text by an editor: the count line is no header line.
+        {2, "\xEF\xBB\xBF" + whole_[2],
+         "Error Number: 5\nError: tblFrame.cdb begins with a byte order mark (the bytes EF BB "
+         "BF), which the handheld never writes: its first line is no header line\nModule: Sync "
+         "PDA, Prep_Files."},
+        {1, whole_[1] + "# RECCNT= -1\r\n",
+         "Error Number: 5\nError: Line 62 of tblGame.cdb: the count line declares a number of "
+         "records below 0 (-1)\nModule: Sync PDA, ReadCDBGames."},
     };
     for (const char* type : {"PPC", "Palm"}) {
         configure(QLatin1String(type), syncDir_.path());
@@ -228,6 +242,29 @@ TEST_F(SyncWholeRunTest, AFileWithoutAWholeCountLineOrWithLineFeedsAloneIsRefuse
         }
     }
     expectWholeFilesStoredOnce();
+}
+
+// The rewrites of a run, imported again before the handheld took them (a second import by
+// mistake), hold only records marked deleted: nothing is added, and they stay as they are, with
+// the marks that tell the handheld what to delete, for a Pocket PC and for a Palm.
+TEST_F(SyncWholeRunTest, OwnRewritesImportedAgainKeepTheirDeletionMarks) {
+    for (const char* type : {"PPC", "Palm"}) {
+        SCOPED_TRACE(type);
+        configure(QLatin1String(type), syncDir_.path());
+        sql("DELETE FROM tblFrameInfo");
+        sql("DELETE FROM tblGameInfo");
+        sql("DELETE FROM tblEventInfo");
+        expectWholeFilesStoredOnce();
+        const QList<QByteArray> rewrites = exportFiles();
+        EXPECT_EQ(rewrites[2].count(",0x0002,"), 600);
+        sameMinute();
+        AnswerAll answers(MsgAnswer::Yes);
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+            << qPrintable(answers.texts.join('|'));
+        EXPECT_EQ(answers.titles.count("Duplicate Record ID"), 0);
+        EXPECT_EQ(stored(), "20|60|600");
+        EXPECT_EQ(exportFiles(), rewrites);
+    }
 }
 
 // Rewrites of the program's own are whole as written: those that an earlier version made of

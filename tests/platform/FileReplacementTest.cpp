@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "GroupMember.h"
 #include "NotRegularFiles.h"
@@ -188,15 +189,33 @@ TEST(FileReplacementTest, WhatIsNotARegularFileIsNeitherCopiedNorReplaced) {
     EXPECT_TRUE(NotRegular::devicesIntact(scratch.path()));
 }
 
+// Whether an account other than nobody starts in nobody's group.
+bool othersInGroupOf(const passwd* nobody) {
+    bool found = false;
+    ::setpwent();
+    while (const passwd* user = ::getpwent())
+        found = found || (user->pw_gid == nobody->pw_gid && user->pw_uid != nobody->pw_uid);
+    ::endpwent();
+    return found;
+}
+
 // A file of another user that the group may write (0464), replaced by a member of the group:
 // the new file cannot be given to its owner, and as the member's own it would leave him (and
 // the owner) only reading it. It is refused, naming the file, its owner and who would lose what,
-// and stays as it was; where everyone keeps what he had (0666), it is replaced.
+// and stays as it was; where everyone keeps what he had (0666), it is replaced. Replaced by one
+// who writes it as any other user may, outside its group, the new file is in his own group: its
+// other members, who wrote it as others, would only read it where the group may only read.
 TEST(FileReplacementTest, AFileWhoseOwnerCannotBeKeptIsReplacedOnlyWhereNoAccessIsCut) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can make a file of another user";
     const passwd* nobody = ::getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
+    const bool othersInNobodysGroup = othersInGroupOf(nobody);
+    const group* nobodysGroup = ::getgrgid(nobody->pw_gid);
+    const QString nobodysGroupName = nobodysGroup ? QString::fromLocal8Bit(nobodysGroup->gr_name)
+                                                  : QString::number(nobody->pw_gid);
+    const QByteArray groupCut =
+        ("the members of the group " + nobodysGroupName + " could no longer write it").toUtf8();
     // An owner and a group that no account names: the owner is in no group.
     const uid_t owner = 4243;
     const gid_t group = 4242;
@@ -205,22 +224,28 @@ TEST(FileReplacementTest, AFileWhoseOwnerCannotBeKeptIsReplacedOnlyWhereNoAccess
     const QString path = QDir(dir.path()).filePath(QStringLiteral("tblEvent.cdb"));
     const struct {
         mode_t mode;
+        bool member;          // the one who replaces it is in its group
         const char* refused;  // empty where it is replaced
     } cases[] = {
-        {0464, "the user nobody could no longer write it"},
-        {0664, "the user 4243 could no longer write it"},
-        {0662, "the user 4243 could no longer read it"},
-        {0660, "the user 4243 could no longer read or write it"},
-        {0666, ""},
+        {0464, true, "the user nobody could no longer write it"},
+        {0664, true, "the user 4243 could no longer write it"},
+        {0662, true, "the user 4243 could no longer read it"},
+        {0660, true, "the user 4243 could no longer read or write it"},
+        {0666, true, ""},
+        {0646, false, othersInNobodysGroup ? groupCut.constData() : ""},
+        {0666, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.member ? "a member of its group" : "outside its group");
         writeFile(path, "export\r\n");
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, group), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
         QString error;
         {
-            GroupMember groupMember(group);
+            std::optional<GroupMember> groupMember;
+            if (c.member)
+                groupMember.emplace(group);
             Unprivileged member;
             try {
                 replaceFile(path, "rewrite\r\n");
@@ -233,15 +258,16 @@ TEST(FileReplacementTest, AFileWhoseOwnerCannotBeKeptIsReplacedOnlyWhereNoAccess
             EXPECT_EQ(error, "Path/File access error: " + path +
                                  " (It belongs to the user 4243; a new file in its place would "
                                  "be nobody's, and " +
-                                 QLatin1String(c.refused) + ". It is left as it was)");
+                                 QString::fromUtf8(c.refused) + ". It is left as it was)");
             EXPECT_EQ(bytesOf(path), "export\r\n");
             EXPECT_EQ(st.st_uid, owner);
+            EXPECT_EQ(st.st_gid, group);
         } else {
             EXPECT_EQ(error, "");
             EXPECT_EQ(bytesOf(path), "rewrite\r\n");
             EXPECT_EQ(st.st_uid, nobody->pw_uid);
+            EXPECT_EQ(st.st_gid, c.member ? group : nobody->pw_gid);
         }
-        EXPECT_EQ(st.st_gid, group);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
         EXPECT_EQ(filesIn(dir.path()), QStringList{"tblEvent.cdb"});
     }
