@@ -74,6 +74,19 @@ QString syncFile(const QString& name) {
     return inFolder(lkp.HHSyncDir, name);
 }
 
+// The work folder and its archive, made when missing: what stands in their place and is no
+// folder is named for what it is, not as a log that cannot be found in it.
+void requireFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return;
+    if (!QFileInfo::exists(folder))
+        throw AppError::fileError(ErrNum::PathNotFound, QStringLiteral("Path not found"), folder);
+    QString what = RegularFile::whatItIs(folder);
+    if (what.isEmpty())
+        what = QStringLiteral("a file");
+    throw AppError::pathFileAccess(folder, QStringLiteral("It is %1, not a folder").arg(what));
+}
+
 void deleteFile(const QString& path) {
     if (!QFileInfo::exists(path))
         throw AppError(ErrNum::FileNotFound, QStringLiteral("File not found: ") + path);
@@ -284,6 +297,8 @@ SyncPDARun::Outcome SyncPDARun::run() {
     const bool started = step(QStringLiteral("cmdAddPDA"), [&] {
         SyncStamp = now().toString(QStringLiteral("MM-dd-yyyy-HHmm"));
         QDir().mkpath(archiveFolder());
+        requireFolder(workFolder());
+        requireFolder(archiveFolder());
         MasterLogFile.open(masterLogPath(), TextFile::Mode::Append);
         ArchiveStamp = freeStamp(archiveFolder(), SyncStamp);
         RunLogPath = inFolder(archiveFolder(), runLogName(ArchiveStamp));

@@ -247,10 +247,15 @@ Finished finishMarker(const QString& workFolder) {
     if (!unreadable.isEmpty()) {
         done.waitingFor
             << QStringLiteral("Its marker %1 cannot be read (%2).").arg(path, unreadable);
-        done.whatToDo = QStringLiteral(
-                            "Once Lanekeep may read the marker, the next import finishes that run "
-                            "before it reads anything; to import without it, ") +
-                        moveMarkerAside(path);
+        // What is no file never becomes a marker to read: only the way out is left.
+        if (!RegularFile::whatItIs(path).isEmpty())
+            done.whatToDo = QStringLiteral("It is no marker Lanekeep wrote. To import, ") +
+                            moveMarkerAside(path);
+        else
+            done.whatToDo = QStringLiteral(
+                                "Once Lanekeep may read the marker, the next import finishes that "
+                                "run before it reads anything; to import without it, ") +
+                            moveMarkerAside(path);
         return done;
     }
     const std::optional<Marker> marker = parse(bytes);

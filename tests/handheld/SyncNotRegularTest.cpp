@@ -231,6 +231,67 @@ TEST_F(SyncNotRegularTest, RewriteNotesThatAreAFifoAreNeitherWaitedOnNorReplaced
     EXPECT_EQ(snapshot(SyncPDARun::workFolder()), before);
 }
 
+// The work folder or its archive that is no folder is named for what it is, not as a log that
+// cannot be found in it; and a marker that is no file is no marker to wait for: the box gives
+// only the way out. Nothing is stored, and the thing in the way stays as it is.
+TEST_F(SyncNotRegularTest, AWorkFolderArchiveOrMarkerThatIsNoFileOfItsKindIsNamedForWhatItIs) {
+    const struct {
+        const char* kind;
+        bool archive;
+        const char* what;
+    } folders[] = {{"FIFO", false, "a FIFO"}, {"FIFO", true, "a FIFO"}, {"file", true, "a file"}};
+    for (const auto& c : folders) {
+        SCOPED_TRACE(qPrintable(QLatin1String(c.kind) + (c.archive ? " archive" : " work")));
+        clearWorkFolder();
+        configure(QStringLiteral("PPC"), syncDir_.path());
+        const QString folder = c.archive ? SyncPDARun::archiveFolder() : SyncPDARun::workFolder();
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        if (QLatin1String(c.kind) == QLatin1String("file"))
+            writeBytes(folder, "a file of the user's");
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(folder).constData(), 0644), 0);
+        AnswerAll answers;
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+        ASSERT_EQ(answers.texts.size(), 1);
+        EXPECT_EQ(answers.texts[0],
+                  QStringLiteral("Error Number: 75\nError: Path/File access error: %1 (It is %2, "
+                                 "not a folder)\nModule: Sync PDA, cmdAddPDA.")
+                      .arg(folder, QLatin1String(c.what)));
+        EXPECT_EQ(NotRegular::kindOf(folder), QLatin1String(c.kind));
+        EXPECT_EQ(stored(), "0|0|0");
+        QFile::remove(folder);
+    }
+
+    for (const QString& kind : {QStringLiteral("FIFO"), QStringLiteral("folder")}) {
+        SCOPED_TRACE(qPrintable(kind + " marker"));
+        clearWorkFolder();
+        pocketPC();
+        const QString marker = SyncPDARun::pendingPath();
+        ASSERT_FALSE(NotRegular::make(kind, marker, scratch_.path()).isEmpty());
+        const QString before = stored();
+        {
+            FifoGuard guard({marker});
+            AnswerAll answers;
+            EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+            EXPECT_FALSE(guard.released());
+            ASSERT_EQ(answers.texts.size(), 1);
+            EXPECT_TRUE(answers.texts[0].contains(
+                QStringLiteral("It is no marker Lanekeep wrote. To import, move %1 out of its "
+                               "folder and import again")
+                    .arg(marker)))
+                << qPrintable(answers.texts[0]);
+            EXPECT_FALSE(answers.texts[0].contains("Once Lanekeep may read the marker"));
+        }
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(NotRegular::kindOf(marker), kind);
+        QDir().rmdir(marker);
+        QFile::remove(marker);
+        AnswerAll answers;
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+            << qPrintable(answers.texts.join('|'));
+    }
+}
+
 // An export file of another user that the group may write (0464), imported with deletion by a
 // member of the group: its rewrite could not be given to its owner and, as the member's own at
 // 0464, would leave him only reading it. The run is refused before anything is stored, naming
