@@ -187,10 +187,16 @@ bool SyncPDARun::step(const QString& name, const std::function<void()>& body) {
     return err(body);
 }
 
-void SyncPDARun::fail(const AppError& error, const QString& stepName) {
+void SyncPDARun::fail(const AppError& failure, const QString& stepName) {
+    // A run that fails before its rows are stored removes the files it wrote: one whose folder
+    // could not be synced is not said to be written, only the folder is named.
+    const auto* notSynced = dynamic_cast<const FolderNotSynced*>(&failure);
+    const AppError error = notSynced && pending_ != Pending::Stored
+                               ? AppError::pathFileAccess(notSynced->folder(), notSynced->reason())
+                               : failure;
     const QString text = ErrorBox::commonText(error, Module + stepName + QLatin1Char('.'), false);
     screen_.restorePointer();
-    if (pending_ == Pending::Stored && dynamic_cast<const FolderNotSynced*>(&error)) {
+    if (pending_ == Pending::Stored && notSynced) {
         msgBox(QStringLiteral("The records were imported and the export files replaced, but "
                               "Lanekeep could not make sure that the replacements last:\n") +
                    text +

@@ -347,6 +347,12 @@ TEST_F(SyncCallKillTest, AFileOrFolderSyncThatFailsAtAnyPointIsSaidTrulyAndFinis
             EXPECT_GT(left, 0) << "every file is in place";
         }
         EXPECT_FALSE(boxes.contains("Sync is complete")) << boxes.constData();
+        // A file said to be written stays.
+        static const QRegularExpression written(QStringLiteral("The file (.*) is written, but"));
+        for (auto m = written.globalMatch(QString::fromUtf8(boxes)); m.hasNext();) {
+            const QString file = m.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(file)) << qPrintable(file) << " said written is gone";
+        }
         runAgain(Few);
         if (HasFailure())
             return;
