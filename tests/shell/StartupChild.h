@@ -87,3 +87,34 @@ private:
     QString temporaryFolder_;
     QString workingFolder_;
 };
+
+// A start-up killed by the system at the `when`-th call of `call`, as a crash or a power cut
+// would end it there; false when it made fewer such calls and ran to the end (or could not be
+// started, which fails the test). With a temporary folder, in place of the system's.
+inline bool killedStartAt(const QString& dataFolder, const char* call, int when,
+                          const QString& temporaryFolder = QString()) {
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!temporaryFolder.isEmpty())
+        env.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral("strace"),
+                {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                 QStringLiteral("-e"), QStringLiteral("trace=%1").arg(call), QStringLiteral("-e"),
+                 QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(when),
+                 QStringLiteral(LANEKEEP_STARTUP_CHILD), dataFolder});
+    if (!first.waitForStarted(10000)) {
+        ADD_FAILURE() << "strace did not start";
+        return false;
+    }
+    QByteArray out;
+    while (!out.contains("running") && first.state() != QProcess::NotRunning)
+        if (first.waitForReadyRead(1000))
+            out += first.readAllStandardOutput();
+    out += first.readAllStandardOutput();
+    first.closeWriteChannel();
+    first.waitForFinished(30000);
+    EXPECT_EQ(first.state(), QProcess::NotRunning);
+    return !out.contains("running");
+}

@@ -172,27 +172,9 @@ TEST_F(StartupFileEdgesTest, FirstStartKilledAtAnyWriteOrSyncLeavesANewDatabase)
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(call)).arg(when).toStdString());
             const QString folder =
                 dataFile(QStringLiteral("first-%1-%2").arg(QLatin1String(call)).arg(when));
-            QProcess first;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            first.setProcessEnvironment(env);
-            first.start(
-                QStringLiteral("strace"),
-                {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                 QStringLiteral("-e"), QStringLiteral("trace=%1").arg(call), QStringLiteral("-e"),
-                 QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(when),
-                 QStringLiteral(LANEKEEP_STARTUP_CHILD), folder});
-            ASSERT_TRUE(first.waitForStarted(10000));
-            QByteArray out;
-            while (!out.contains("running") && first.state() != QProcess::NotRunning)
-                if (first.waitForReadyRead(1000))
-                    out += first.readAllStandardOutput();
-            out += first.readAllStandardOutput();
-            first.closeWriteChannel();
-            first.waitForFinished(30000);
-            ASSERT_EQ(first.state(), QProcess::NotRunning);
-            if (out.contains("running"))
+            if (!killedStartAt(folder, call, when))
                 break;  // fewer such calls than `when`: it ran to the end
+            ASSERT_FALSE(HasFailure());
             ++kills;
 
             StartupChild again;
