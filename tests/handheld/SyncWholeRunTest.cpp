@@ -68,6 +68,16 @@ protected:
         }
         EXPECT_FALSE(QFileInfo::exists(SyncPDARun::pendingPath()));
     }
+    // One run of these export files that fails with `error` in its last box, as above.
+    void expectRefused(const QList<QByteArray>& exports, const QString& error) {
+        place(exports);
+        sameMinute();
+        AnswerAll answers(MsgAnswer::Yes);
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
+        expectNothingStored(answers, exports);
+        ASSERT_FALSE(answers.texts.isEmpty());
+        EXPECT_EQ(answers.texts.last(), error);
+    }
     // The whole files imported next: every record once, and no question about a duplicate.
     void expectWholeFilesStoredOnce() {
         place(whole_);
@@ -123,13 +133,7 @@ TEST_F(SyncWholeRunTest, AFileCutAtALineBoundaryFailsNamingTheCountsAndStoresNot
         SCOPED_TRACE(Names[c.file]);
         QList<QByteArray> exports = whole_;
         exports[c.file] = cut(whole_[c.file], c.lines);
-        place(exports);
-        sameMinute();
-        AnswerAll answers(MsgAnswer::Yes);
-        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
-        expectNothingStored(answers, exports);
-        ASSERT_FALSE(answers.texts.isEmpty());
-        EXPECT_EQ(answers.texts.last(), c.error);
+        expectRefused(exports, QLatin1String(c.error));
     }
     expectWholeFilesStoredOnce();
 }
@@ -232,13 +236,7 @@ TEST_F(SyncWholeRunTest, AFileWithoutAWholeCountLineOrWithLineFeedsAloneIsRefuse
             SCOPED_TRACE(qPrintable(QLatin1String(type) + QLatin1Char(' ') + c.error));
             QList<QByteArray> exports = whole_;
             exports[c.file] = c.bytes;
-            place(exports);
-            sameMinute();
-            AnswerAll answers(MsgAnswer::Yes);
-            EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
-            expectNothingStored(answers, exports);
-            ASSERT_FALSE(answers.texts.isEmpty());
-            EXPECT_EQ(answers.texts.last(), c.error);
+            expectRefused(exports, c.error);
         }
     }
     expectWholeFilesStoredOnce();
