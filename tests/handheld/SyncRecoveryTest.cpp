@@ -103,6 +103,16 @@ protected:
         EXPECT_EQ(stagedIn(lkp.HHSyncDir), QStringList());
         EXPECT_FALSE(QFileInfo::exists(SyncPDARun::pendingPath()));
     }
+    // The next import completes the run cut short and reads nothing else: no question, every
+    // record once, the files in place.
+    void expectNextImportCompletesTheRun() {
+        AnswerAll answers(MsgAnswer::Yes);
+        EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete)
+            << qPrintable(answers.texts.join('|'));
+        EXPECT_EQ(answers.titles, QStringList{"Sync Complete"});
+        expectEveryRecordOnce(Few);
+        expectFilesInPlace();
+    }
     // A run that waits: its box says what is missing and that nothing was imported; the marker
     // and the staged files stay as they were, and no question is asked.
     void expectWaiting(const QString& missing) {
@@ -364,11 +374,7 @@ TEST_F(SyncRecoveryTest, ARecoveryThatFailsPartwaySaysSoAndIsFinishedByTheNextIm
         << boxes.constData();
     EXPECT_TRUE(QFileInfo::exists(SyncPDARun::pendingPath()));
     openDatabase();
-    AnswerAll answers(MsgAnswer::Yes);
-    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.texts.join('|'));
-    EXPECT_EQ(answers.titles, QStringList{"Sync Complete"});
-    expectEveryRecordOnce(Few);
-    expectFilesInPlace();
+    expectNextImportCompletesTheRun();
     Database::close();
 }
 
@@ -395,11 +401,7 @@ TEST_F(SyncRecoveryTest, ARecoveryWhoseFoldersCannotBeSyncedSaysItsFilesAreInPla
     openDatabase();
     expectNothingLeftToImport(SyncPDARun::workFolder());
     expectNothingLeftToImport(lkp.HHSyncDir);
-    AnswerAll answers(MsgAnswer::Yes);
-    EXPECT_EQ(importAll(), SyncPDARun::Outcome::Complete) << qPrintable(answers.texts.join('|'));
-    EXPECT_EQ(answers.titles, QStringList{"Sync Complete"});
-    expectEveryRecordOnce(Few);
-    expectFilesInPlace();
+    expectNextImportCompletesTheRun();
     Database::close();
 }
 
