@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include "FailingSyncs.h"
 #include "LanekeepTest.h"
@@ -468,6 +469,34 @@ TEST(DataFolderTest, RelativeDataHomeIsIgnored) {
     EXPECT_EQ(DataFolder::path(), "/srv/data/Lanekeep");
     qunsetenv("XDG_DATA_HOME");
     EXPECT_EQ(DataFolder::path(), QDir::homePath() + "/.local/share/Lanekeep");
+    qputenv("XDG_DATA_HOME", saved);
+}
+
+// ".." after a folder that is a link leads where the system takes it, out of the folder the link
+// leads to: the data folder is the one whose database the engine then opens, not a new empty one
+// made beside the link.
+TEST(DataFolderTest, DotDotAfterALinkedFolderLeadsWhereTheSystemTakesIt) {
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(root + "/far/deep") && QDir().mkpath(root + "/home"));
+    ASSERT_TRUE(QFile::link(root + "/far/deep", root + "/home/link"));
+    const struct {
+        QString given;
+        QString folder;
+    } cases[] = {
+        {root + "/home/link/../share", root + "/far/share/Lanekeep"},
+        {root + "/home/link/../../home/link/../share", root + "/far/share/Lanekeep"},
+        {root + "/home/./link/../share/", root + "/far/share/Lanekeep"},
+        {root + "/home/link/deep2/../share", root + "/home/link/share/Lanekeep"},
+        {root + "/home/../share", root + "/share/Lanekeep"},
+        {root + "/home/link/share", root + "/home/link/share/Lanekeep"},
+    };
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    for (const auto& c : cases) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(c.given));
+        EXPECT_EQ(DataFolder::path().toStdString(), c.folder.toStdString());
+    }
     qputenv("XDG_DATA_HOME", saved);
 }
 
