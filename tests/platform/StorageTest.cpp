@@ -12,6 +12,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/DatabaseEngine.h"
+#include "platform/DatabaseFileTest.h"
 #include "platform/Recordset.h"
 #include "platform/Statement.h"
 
@@ -498,6 +499,40 @@ TEST(DataFolderTest, DotDotAfterALinkedFolderLeadsWhereTheSystemTakesIt) {
         EXPECT_EQ(DataFolder::path().toStdString(), c.folder.toStdString());
     }
     qputenv("XDG_DATA_HOME", saved);
+}
+
+// A chain of links is followed as far as the system follows one, 40 links, to the file at its
+// end, which the engine opens; one link more is refused as the system refuses it, and said to be
+// that, not a loop; a loop is said to be one.
+TEST(DatabaseFileLinkTest, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsIt) {
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const QString file = root + "/l0";
+    QFile(file).open(QIODevice::WriteOnly);
+    for (int i = 1; i <= 41; ++i)
+        ASSERT_TRUE(
+            QFile::link(QStringLiteral("l%1").arg(i - 1), root + QStringLiteral("/l%1").arg(i)));
+    ASSERT_TRUE(QFile::link(root + "/loop2", root + "/loop1"));
+    ASSERT_TRUE(QFile::link("loop1", root + "/loop2"));
+    const struct {
+        QString path;
+        QString target;
+        QString line;
+    } cases[] = {
+        {root + "/l1", file, "It is a link to the file\n" + file},
+        {root + "/l40", file, "It is a link to the file\n" + file},
+        {root + "/l41", root + "/l41",
+         "It is a link that leads through more links than the system follows (40), never to a "
+         "file."},
+        {root + "/loop1", root + "/loop1",
+         "It is a link that leads round in a loop, never to a file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(Database::FileTest::target(c.path).toStdString(), c.target.toStdString());
+        EXPECT_EQ(Database::FileTest::linkLine(c.path).toStdString(), c.line.toStdString());
+    }
 }
 
 }  // namespace
