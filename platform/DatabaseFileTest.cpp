@@ -685,7 +685,7 @@ void requireSound(sqlite3* db) {
         throw AppError(ErrNum::DamagedDatabase, problems.join(QLatin1Char('\n')));
 }
 
-void beforeUse(const QString& path) {
+QString beforeUse(const QString& path) {
     // The engine follows a link to its file: so does the test, with all it reads beside it.
     requireFiles(path, resolve(path));
     const QString file = target(path);
@@ -694,13 +694,13 @@ void beforeUse(const QString& path) {
     const bool empty = QFileInfo(file).size() == 0;
     // A new database, or one left empty by a start that never got as far as its first change.
     if (empty && QFileInfo(log).size() == 0 && QFileInfo(journal).size() == 0)
-        return;
+        return file;
     requireAccess(file);
     if (const QString beside = unreadableBeside(file); !beside.isEmpty())
         throw unreadableLogFailure(file, beside);
     if (empty || QFileInfo::exists(journal)) {
         testCopy(path, file, empty);
-        return;
+        return file;
     }
     // A log this test had to make for reading is removed again when the file is refused.
     const bool hadLog = QFileInfo::exists(log);
@@ -711,6 +711,7 @@ void beforeUse(const QString& path) {
             QFile::remove(log);
         throw;
     }
+    return file;
 }
 
 }  // namespace Database::FileTest

@@ -410,6 +410,62 @@ TEST_F(StorageTest, AFileThatCannotBeOpenedAgainIsReportedOnceAndStoresNothingMo
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt(), 1);
 }
 
+// Stands in for the system's file names: when the engine asks where a given path leads, the link
+// there is first made to lead elsewhere, as another program might do at that moment.
+struct LinkChangedOnTheEngine {
+    static inline sqlite3_vfs* real = nullptr;
+    static inline QByteArray link;
+    static inline QString leadsTo;
+    static int fullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+        if (!link.isEmpty() && link == name) {
+            const QString path = QFile::decodeName(link);
+            link.clear();
+            QFile::remove(path);
+            QFile::link(leadsTo, path);
+        }
+        return real->xFullPathname(real, name, size, out);
+    }
+    sqlite3_vfs vfs{};
+    LinkChangedOnTheEngine(const QString& path, const QString& to) {
+        real = sqlite3_vfs_find(nullptr);
+        vfs = *real;
+        vfs.zName = "link-changed";
+        vfs.xFullPathname = fullPathname;
+        link = QFile::encodeName(path);
+        leadsTo = to;
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~LinkChangedOnTheEngine() {
+        link.clear();
+        sqlite3_vfs_register(real, 1);
+        sqlite3_vfs_unregister(&vfs);
+    }
+};
+
+// A database file that is a link, made to lead to another file after the file was tested: the
+// engine opens the file tested, with its records, and the other file stays as it was.
+TEST_F(StorageTest, TheEngineOpensTheFileTestedWhereverTheLinkLeadsByThen) {
+    fillAndClose(3);
+    const QString tested = dbPath() + ".tested";
+    const QString other = dbPath() + ".other";
+    ASSERT_TRUE(QFile::rename(dbPath(), tested));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    ASSERT_TRUE(QFile::link(QFileInfo(tested).fileName(), dbPath()));
+    {
+        LinkChangedOnTheEngine change(dbPath(), QFileInfo(other).fileName());
+        EXPECT_EQ(errorNumberOf([&] { Database::open(dbPath()); }), 0);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt(), 3);
+    Database::close();
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4096, 'x'));
+}
+
 // The events that the database file alone holds, without the log beside it: a copy of the file
 // is opened on its own.
 int eventsInFileAlone(const QString& path, const QString& copy) {
