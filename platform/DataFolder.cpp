@@ -22,6 +22,23 @@ std::optional<QString> refused(const QString& path, int access) {
         return std::nullopt;
     return QString::fromLocal8Bit(std::strerror(errno));
 }
+
+// The path cleaned as the system reads it: ".." after a folder that is a link leads out of the
+// folder the link leads to, not back to where the link lies, so what comes up to the last ".."
+// is followed as the system follows it (when it exists: when it does not, no file can be reached
+// through it either way). The rest is cleaned as written, its links kept as the user named them.
+QString systemClean(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const qsizetype last = parts.lastIndexOf(QStringLiteral(".."));
+    if (last < 0)
+        return clean;
+    const QString upTo = parts.mid(0, last + 1).join(QLatin1Char('/'));
+    const QString real = QFileInfo(upTo).canonicalFilePath();
+    if (real.isEmpty())
+        return clean;
+    return QDir::cleanPath(real + QLatin1Char('/') + parts.mid(last + 1).join(QLatin1Char('/')));
+}
 }  // namespace
 
 namespace DataFolder {
@@ -34,7 +51,7 @@ QString path() {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(base + QStringLiteral("/Lanekeep"));
+    return systemClean(base + QStringLiteral("/Lanekeep"));
 }
 
 QString file(const QString& name) {
@@ -73,7 +90,7 @@ QString accessProblem(const QString& file) {
 }
 
 void setOverride(const QString& folder) {
-    overrideFolder() = QDir::cleanPath(folder);
+    overrideFolder() = systemClean(folder);
 }
 
 }  // namespace DataFolder

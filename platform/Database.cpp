@@ -259,12 +259,13 @@ void open(const QString& path) {
     // A file that holds anything, or beside which a log or journal does, is tested before any
     // connection that could write to it is opened: a damaged, foreign or unwritable file, and
     // what lies beside it, are left exactly as they were.
-    FileTest::beforeUse(path);
+    // The engine opens the file tested, not the link to it, which may lead elsewhere by now.
+    const QString file = FileTest::beforeUse(path);
     sqlite3* db = nullptr;
     // One thread does every access (the user interface's), so the engine need not guard the
     // connection against others: no lock is taken around each call.
     const int rc =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const AppError failure = Engine::failure(db);

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <QtEndian>
 #include <cerrno>
@@ -425,7 +427,11 @@ struct Resolved {
     QString file;
     bool link = false;  // the path itself is a link
     int error = 0;
+    bool loop = false;  // with ELOOP: a link met again, not only more links than followed
 };
+
+// The system follows at most this many links for one path, and then refuses it (ELOOP).
+constexpr int MostLinksFollowed = 40;
 
 // A path that is no link, as the system follows it: as much of it as exists, its links followed
 // and "." and ".." taken where they stand; the rest, which does not exist, as written.
@@ -447,7 +453,9 @@ QString followed(const QString& at) {
 Resolved resolve(const QString& path) {
     Resolved r;
     QString at = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40; ++hops) {
+    QSet<QPair<dev_t, ino_t>> met;
+    // As many links followed as the system follows, and then the file they lead to.
+    for (int hops = 0; hops <= MostLinksFollowed; ++hops) {
         const QByteArray name = QFile::encodeName(at);
         struct stat st {};
         if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
@@ -455,6 +463,9 @@ Resolved resolve(const QString& path) {
             return r;
         }
         r.link = true;
+        if (met.contains({st.st_dev, st.st_ino}))
+            break;
+        met.insert({st.st_dev, st.st_ino});
         QByteArray to(4096, '\0');
         const ssize_t n = ::readlink(name.constData(), to.data(), size_t(to.size()));
         if (n < 0) {
@@ -468,6 +479,7 @@ Resolved resolve(const QString& path) {
         at = QDir::isAbsolutePath(next) ? next : QFileInfo(at).path() + QLatin1Char('/') + next;
     }
     r.error = ELOOP;
+    r.loop = !met.isEmpty() && met.size() <= MostLinksFollowed;
     r.file = path;
     return r;
 }
@@ -587,7 +599,11 @@ QString target(const QString& path) {
 QString linkLine(const QString& path) {
     const Resolved r = resolve(path);
     if (r.error == ELOOP)
-        return QStringLiteral("It is a link that leads round in a loop, never to a file.");
+        return r.loop ? QStringLiteral("It is a link that leads round in a loop, never to a file.")
+                      : QStringLiteral(
+                            "It is a link that leads through more links than the system "
+                            "follows (%1), never to a file.")
+                            .arg(MostLinksFollowed);
     if (r.error != 0)
         return QStringLiteral("It is a link that cannot be followed: %1.")
             .arg(systemReason(r.error));
@@ -669,7 +685,7 @@ void requireSound(sqlite3* db) {
         throw AppError(ErrNum::DamagedDatabase, problems.join(QLatin1Char('\n')));
 }
 
-void beforeUse(const QString& path) {
+QString beforeUse(const QString& path) {
     // The engine follows a link to its file: so does the test, with all it reads beside it.
     requireFiles(path, resolve(path));
     const QString file = target(path);
@@ -678,13 +694,13 @@ void beforeUse(const QString& path) {
     const bool empty = QFileInfo(file).size() == 0;
     // A new database, or one left empty by a start that never got as far as its first change.
     if (empty && QFileInfo(log).size() == 0 && QFileInfo(journal).size() == 0)
-        return;
+        return file;
     requireAccess(file);
     if (const QString beside = unreadableBeside(file); !beside.isEmpty())
         throw unreadableLogFailure(file, beside);
     if (empty || QFileInfo::exists(journal)) {
         testCopy(path, file, empty);
-        return;
+        return file;
     }
     // A log this test had to make for reading is removed again when the file is refused.
     const bool hadLog = QFileInfo::exists(log);
@@ -695,6 +711,7 @@ void beforeUse(const QString& path) {
             QFile::remove(log);
         throw;
     }
+    return file;
 }
 
 }  // namespace Database::FileTest

@@ -31,8 +31,10 @@ QString unreadableLog(const QString& path);
 // ForeignDatabase when its tables are not Lanekeep's; a refused file is left byte for byte with
 // everything beside it. An empty file beside a log or journal that holds a sound Lanekeep
 // database is given the database they hold, so that the engine does not drop them. The file is
-// tested on copies in a folder of its own in the temporary folder (TMPDIR, else /tmp).
-void beforeUse(const QString& path);
+// tested on copies in a folder of its own in the temporary folder (TMPDIR, else /tmp). Returns
+// the file tested, where a link leads: the one the engine is to open, whatever the link leads to
+// by then.
+QString beforeUse(const QString& path);
 // The folder of an empty file that the test gave the database its log holds, when it could not
 // be synced after the file was put in place: the file is used all the same, as a later start
 // would use it, and a power cut may still leave it empty beside its log. Taken once.

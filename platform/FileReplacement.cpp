@@ -255,8 +255,12 @@ QString writeStaged(const QString& target, FileReplacement::Mode mode, NextBlock
     int error = 0;
     if (kept.exists) {
         // The owner where the system allows it (only the superuser may give a file away), then
-        // the mode, which a change of owner may have cut.
-        if (kept.st.st_uid != ::geteuid() || kept.st.st_gid != ::getegid())
+        // the mode, which a change of owner may have cut. What the new file got is what counts:
+        // in a folder that passes its group on (set-group-ID) it has the folder's group, not
+        // the user's, and the user may still give it his own back.
+        struct stat made {};
+        if (::fstat(fd, &made) != 0 || made.st_uid != kept.st.st_uid ||
+            made.st_gid != kept.st.st_gid)
             if (::fchown(fd, kept.st.st_uid, kept.st.st_gid) != 0)
                 (void)::fchown(fd, uid_t(-1), kept.st.st_gid);
         if (::fchmod(fd, kept.st.st_mode & 07777) != 0)

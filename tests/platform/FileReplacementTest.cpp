@@ -273,6 +273,45 @@ TEST(FileReplacementTest, AFileWhoseOwnerCannotBeKeptIsReplacedOnlyWhereNoAccess
     }
 }
 
+// A file of the user's own, in his own group, in a folder that passes another group on to new
+// files (set-group-ID): the new file is given his group back, as any of his files may be, and
+// replaces it whatever its mode, in place of taking the folder's group and being refused where
+// his group could write it.
+TEST(FileReplacementTest, AFileInAFolderThatPassesItsGroupOnKeepsItsOwnGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a folder of another group";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const gid_t folderGroup = 4242;
+    ASSERT_EQ(::chown(folder.constData(), nobody->pw_uid, folderGroup), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("lnkpcfg.conf"));
+    for (const mode_t mode : {0600, 0644, 0664, 0660}) {
+        SCOPED_TRACE(mode);
+        writeFile(path, "old\r\n");
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        QString error;
+        {
+            Unprivileged user;
+            try {
+                replaceFile(path, "new\r\n");
+            } catch (const AppError& e) {
+                error = e.description();
+            }
+        }
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(bytesOf(path), "new\r\n");
+        const struct stat st = statOf(path);
+        EXPECT_EQ(st.st_uid, nobody->pw_uid);
+        EXPECT_EQ(st.st_gid, nobody->pw_gid);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(filesIn(dir.path()), QStringList{"lnkpcfg.conf"});
+    }
+}
+
 // Only what the program staged is removed as its leftover: a file of the user's with the form of
 // a staged name, a link with a staged name of the program's own, and a file another user's
 // program staged there all stay.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include "FailingSyncs.h"
 #include "LanekeepTest.h"
@@ -11,6 +12,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "platform/DatabaseEngine.h"
+#include "platform/DatabaseFileTest.h"
 #include "platform/Recordset.h"
 #include "platform/Statement.h"
 
@@ -408,6 +410,62 @@ TEST_F(StorageTest, AFileThatCannotBeOpenedAgainIsReportedOnceAndStoresNothingMo
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt(), 1);
 }
 
+// Stands in for the system's file names: when the engine asks where a given path leads, the link
+// there is first made to lead elsewhere, as another program might do at that moment.
+struct LinkChangedOnTheEngine {
+    static inline sqlite3_vfs* real = nullptr;
+    static inline QByteArray link;
+    static inline QString leadsTo;
+    static int fullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+        if (!link.isEmpty() && link == name) {
+            const QString path = QFile::decodeName(link);
+            link.clear();
+            QFile::remove(path);
+            QFile::link(leadsTo, path);
+        }
+        return real->xFullPathname(real, name, size, out);
+    }
+    sqlite3_vfs vfs{};
+    LinkChangedOnTheEngine(const QString& path, const QString& to) {
+        real = sqlite3_vfs_find(nullptr);
+        vfs = *real;
+        vfs.zName = "link-changed";
+        vfs.xFullPathname = fullPathname;
+        link = QFile::encodeName(path);
+        leadsTo = to;
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~LinkChangedOnTheEngine() {
+        link.clear();
+        sqlite3_vfs_register(real, 1);
+        sqlite3_vfs_unregister(&vfs);
+    }
+};
+
+// A database file that is a link, made to lead to another file after the file was tested: the
+// engine opens the file tested, with its records, and the other file stays as it was.
+TEST_F(StorageTest, TheEngineOpensTheFileTestedWhereverTheLinkLeadsByThen) {
+    fillAndClose(3);
+    const QString tested = dbPath() + ".tested";
+    const QString other = dbPath() + ".other";
+    ASSERT_TRUE(QFile::rename(dbPath(), tested));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    ASSERT_TRUE(QFile::link(QFileInfo(tested).fileName(), dbPath()));
+    {
+        LinkChangedOnTheEngine change(dbPath(), QFileInfo(other).fileName());
+        EXPECT_EQ(errorNumberOf([&] { Database::open(dbPath()); }), 0);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEventInfo").toInt(), 3);
+    Database::close();
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4096, 'x'));
+}
+
 // The events that the database file alone holds, without the log beside it: a copy of the file
 // is opened on its own.
 int eventsInFileAlone(const QString& path, const QString& copy) {
@@ -469,6 +527,68 @@ TEST(DataFolderTest, RelativeDataHomeIsIgnored) {
     qunsetenv("XDG_DATA_HOME");
     EXPECT_EQ(DataFolder::path(), QDir::homePath() + "/.local/share/Lanekeep");
     qputenv("XDG_DATA_HOME", saved);
+}
+
+// ".." after a folder that is a link leads where the system takes it, out of the folder the link
+// leads to: the data folder is the one whose database the engine then opens, not a new empty one
+// made beside the link.
+TEST(DataFolderTest, DotDotAfterALinkedFolderLeadsWhereTheSystemTakesIt) {
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(root + "/far/deep") && QDir().mkpath(root + "/home"));
+    ASSERT_TRUE(QFile::link(root + "/far/deep", root + "/home/link"));
+    const struct {
+        QString given;
+        QString folder;
+    } cases[] = {
+        {root + "/home/link/../share", root + "/far/share/Lanekeep"},
+        {root + "/home/link/../../home/link/../share", root + "/far/share/Lanekeep"},
+        {root + "/home/./link/../share/", root + "/far/share/Lanekeep"},
+        {root + "/home/link/deep2/../share", root + "/home/link/share/Lanekeep"},
+        {root + "/home/../share", root + "/share/Lanekeep"},
+        {root + "/home/link/share", root + "/home/link/share/Lanekeep"},
+    };
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    for (const auto& c : cases) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(c.given));
+        EXPECT_EQ(DataFolder::path().toStdString(), c.folder.toStdString());
+    }
+    qputenv("XDG_DATA_HOME", saved);
+}
+
+// A chain of links is followed as far as the system follows one, 40 links, to the file at its
+// end, which the engine opens; one link more is refused as the system refuses it, and said to be
+// that, not a loop; a loop is said to be one.
+TEST(DatabaseFileLinkTest, AChainOfLinksIsFollowedAsFarAsTheSystemFollowsIt) {
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const QString file = root + "/l0";
+    QFile(file).open(QIODevice::WriteOnly);
+    for (int i = 1; i <= 41; ++i)
+        ASSERT_TRUE(
+            QFile::link(QStringLiteral("l%1").arg(i - 1), root + QStringLiteral("/l%1").arg(i)));
+    ASSERT_TRUE(QFile::link(root + "/loop2", root + "/loop1"));
+    ASSERT_TRUE(QFile::link("loop1", root + "/loop2"));
+    const struct {
+        QString path;
+        QString target;
+        QString line;
+    } cases[] = {
+        {root + "/l1", file, "It is a link to the file\n" + file},
+        {root + "/l40", file, "It is a link to the file\n" + file},
+        {root + "/l41", root + "/l41",
+         "It is a link that leads through more links than the system follows (40), never to a "
+         "file."},
+        {root + "/loop1", root + "/loop1",
+         "It is a link that leads round in a loop, never to a file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(Database::FileTest::target(c.path).toStdString(), c.target.toStdString());
+        EXPECT_EQ(Database::FileTest::linkLine(c.path).toStdString(), c.line.toStdString());
+    }
 }
 
 }  // namespace
