@@ -400,7 +400,7 @@ void frmHHSetup::cmdSaveChg_Click() {
     if (notSynced) {
         msgBox(QStringLiteral("Handheld configuration changes saved in %1, but its folder %2 "
                               "could not be synced (%3): a power cut may still bring back the "
-                              "settings saved before.\nSave again once the folder can be read.")
+                              "settings saved before.\nSave again once the folder can be synced.")
                    .arg(notSynced->file(), notSynced->folder(), notSynced->reason()),
                MsgButtons::OK, MsgIcon::Exclamation, ConfigTitle);
         return;

@@ -427,7 +427,7 @@ TEST_F(frmHHSetupTest, SaveWhoseFolderCannotBeSyncedKeepsWhatTheFileHoldsInEffec
                             ", but its folder " + folder +
                             " could not be synced (Permission denied): a power cut may still "
                             "bring back the settings saved before.\nSave again once the folder "
-                            "can be read.");
+                            "can be synced.");
     ASSERT_TRUE(QFile::setPermissions(
         folder, QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther | QFile::ExeOther));
     {
