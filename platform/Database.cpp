@@ -199,6 +199,17 @@ void finalizeIdle() {
     state().statements.clear([](sqlite3_stmt* statement) { sqlite3_finalize(statement); });
 }
 
+bool inWriteAheadLog(sqlite3* db) {
+    sqlite3_stmt* mode = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr) != SQLITE_OK)
+        return false;
+    const bool wal =
+        sqlite3_step(mode) == SQLITE_ROW &&
+        qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal") == 0;
+    sqlite3_finalize(mode);
+    return wal;
+}
+
 // Called by the engine before every commit. The engine makes its log when the connection first
 // reads, syncs the log's folder once at the first commit and goes on whatever the disk answers:
 // a log whose name never reached the disk may vanish in a power cut with every commit in it. So
@@ -285,10 +296,26 @@ void open(const QString& path) {
         // cut as well as a crash of the program.
         // 8 MB of pages: the whole of a large database is read by the check, and the cache need
         // not hold it.
+        QString logFailure;
         for (const char* pragma :
              {"PRAGMA page_size=1024", "PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=WAL",
               "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=5000", "PRAGMA cache_size=-8000"})
-            sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
+            if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK &&
+                qstrcmp(pragma, "PRAGMA journal_mode=WAL") == 0)
+                logFailure = QString::fromUtf8(sqlite3_errmsg(db)).trimmed();
+        // A file left without its log (the disk failed the switch) would end every commit by
+        // removing a journal, which no sync of its folder follows: a power cut soon after could
+        // bring the journal back and undo the commit, after the export files it vouched for were
+        // replaced. Such a file is not used; one that cannot be written stores nothing anyway.
+        // A switch that failed may still read as done: the mode of an empty file is written
+        // with its first page.
+        if ((!logFailure.isEmpty() || !inWriteAheadLog(db)) && sqlite3_db_readonly(db, "main") == 0)
+            throw AppError(ErrNum::DatabaseFailure,
+                           QStringLiteral("The database %1 could not be switched to its "
+                                          "write-ahead log (%2): nothing was stored.")
+                               .arg(path, logFailure.isEmpty()
+                                              ? QStringLiteral("it stays in another journal mode")
+                                              : logFailure));
         // A new file, or one left empty by a start that never got as far as the tables, gets
         // them; a file that holds any table is never altered.
         if (!hasTables())

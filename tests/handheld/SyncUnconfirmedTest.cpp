@@ -176,6 +176,37 @@ TEST_F(SyncUnconfirmedTest, AnImportWhoseDatabaseFolderCannotBeSyncedStoresNothi
     Database::close();
 }
 
+// A new file is switched to its write-ahead log before anything is stored in it. Where the disk
+// fails that switch (the first sync of the child, of the journal the switch writes), a file left
+// in another journal mode would end every commit by removing a journal whose removal no sync
+// makes last: a power cut after the export files were replaced could bring it back and undo the
+// import. The file is not used: nothing is stored and no export file replaced, and once the disk
+// works the file gets its log and the next import stores every record once.
+TEST_F(SyncUnconfirmedTest, AFileThatCannotBeSwitchedToItsLogIsNotUsed) {
+    if (!canTrace())
+        GTEST_SKIP() << "strace cannot trace a child here";
+    const QString folder = folderFor("fresh");
+    prepare(folder, false);
+    {
+        KilledRun child(QStringLiteral("strace"),
+                        {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                         QStringLiteral("-e"), QStringLiteral("trace=fdatasync"),
+                         QStringLiteral("-e"), QStringLiteral("inject=fdatasync:error=EIO:when=1"),
+                         QStringLiteral(LANEKEEP_KILLED_RUN), QStringLiteral("import"), folder});
+        EXPECT_FALSE(child.finish("started"));
+        EXPECT_TRUE(child.errors().contains(
+            "could not be switched to its write-ahead log (disk I/O error): nothing was stored."))
+            << child.errors().constData();
+    }
+    EXPECT_EQ(exportFiles(), exports_);
+    EXPECT_FALSE(QFileInfo::exists(SyncPDARun::pendingPath()));
+    openDatabase();
+    EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(stored(), "0|0|0");
+    finishedOnceTheDiskWorks({"PDA Sync", "Delete PDA Data", "Check Complete", "Sync Complete"});
+    Database::close();
+}
+
 // The log that the disk never took is lost (a power cut): the next import finds none of the
 // run's rows, drops its staged files and imports the export files, which it finds as they were.
 TEST_F(SyncUnconfirmedTest, ALogLostBeforeTheDiskTookItLeavesTheRunToBeImportedAgain) {
