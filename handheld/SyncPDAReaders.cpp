@@ -180,8 +180,7 @@ QString deletedLine(QStringView recordId) {
 // it is known by the digest noted when it was written, not by what it holds, since a cut export
 // may hold nothing but records marked deleted too.
 void SyncPDARun::requireWholeFile(const char* file) const {
-    if (counts.processed >= declaredRecords_ ||
-        SyncPending::areOwnRewrites(workFolder(), {EventTmpPath, GameTmpPath, FrameTmpPath}))
+    if (counts.processed >= declaredRecords_ || ownRewrites_)
         return;
     throw AppError(62, QStringLiteral("Input past end of file: %1 declares %2 records and holds %3")
                            .arg(QLatin1String(file))
@@ -192,6 +191,9 @@ void SyncPDARun::requireWholeFile(const char* file) const {
 // A count line stands at the top of an export: past the header lines, the file is read on only
 // where they hold none.
 void SyncPDARun::requireCountLines() const {
+    // Rewrites of the program's own are whole as written, whatever the export they came from held.
+    if (ownRewrites_)
+        return;
     const QString paths[] = {EventTmpPath, GameTmpPath, FrameTmpPath};
     const char* const files[] = {"tblEvent.cdb", "tblGame.cdb", "tblFrame.cdb"};
     for (int i = 0; i < 3; ++i) {
@@ -201,10 +203,7 @@ void SyncPDARun::requireCountLines() const {
             const QString line = in.readLine(CDBLineEnds);
             more = check.take(line, in.lastLineEnded());
         }
-        // Rewrites of the program's own are whole as written, whatever the export they came
-        // from held.
-        if (const auto fault = check.fault(files[i]);
-            fault && !SyncPending::areOwnRewrites(workFolder(), {paths[0], paths[1], paths[2]}))
+        if (const auto fault = check.fault(files[i]))
             throw *fault;
     }
 }

@@ -190,6 +190,7 @@ private:
     qint64 declaredRecords_ = -1;
     // The digests of the export files as the run read them: event, game, frame.
     QByteArray readDigests_[3];
-    // Whether the files read are the program's own rewrites, which the handheld has not yet taken.
+    // Whether the files read are the program's own rewrites, which the handheld has not yet taken:
+    // known once their work copies are made, for every check that exempts them.
     bool ownRewrites_ = false;
 };
