@@ -123,9 +123,7 @@ QByteArray fileDigest(const QString& path) {
     // Never a read that blocks on a FIFO or runs on along a device.
     QFile file;
     try {
-        if (!file.open(RegularFile::openForReading(path), QIODevice::ReadOnly,
-                       QFileDevice::AutoCloseHandle))
-            return QByteArray();
+        RegularFile::open(file, path);
     } catch (const AppError&) {
         return QByteArray();
     }
@@ -234,9 +232,7 @@ Finished finishMarker(const QString& workFolder) {
     QFile file;
     QString unreadable;
     try {
-        if (!file.open(RegularFile::openForReading(path), QIODevice::ReadOnly,
-                       QFileDevice::AutoCloseHandle))
-            unreadable = file.errorString();
+        RegularFile::open(file, path);
     } catch (const AppError& e) {
         unreadable = e.description();
     }
@@ -407,9 +403,7 @@ QList<QByteArray> notedRuns(const QString& workFolder) {
     QList<QByteArray> runs;
     QFile file;
     try {
-        if (!file.open(RegularFile::openForReading(rewritesPath(workFolder)), QIODevice::ReadOnly,
-                       QFileDevice::AutoCloseHandle))
-            return runs;
+        RegularFile::open(file, rewritesPath(workFolder));
     } catch (const AppError&) {
         return runs;
     }

@@ -295,9 +295,7 @@ void requireAccess(const QString& file) {
 void copyForTest(const QString& from, const QString& to) {
     // Opened so that what is no regular file is refused before a byte is read.
     QFile in;
-    if (!in.open(RegularFile::openForReading(from), QIODevice::ReadOnly,
-                 QFileDevice::AutoCloseHandle))
-        throw AppError::pathFileAccess(from, in.errorString());
+    RegularFile::open(in, from);
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw temporaryFolderFailure(out.errorString());
@@ -321,9 +319,7 @@ QByteArray headerOf(const QString& path, int size) {
     if (QFileInfo(path).size() == 0)
         return QByteArray();
     QFile file;
-    if (!file.open(RegularFile::openForReading(path), QIODevice::ReadOnly,
-                   QFileDevice::AutoCloseHandle))
-        throw AppError::pathFileAccess(path, file.errorString());
+    RegularFile::open(file, path);
     return file.read(size);
 }
 
@@ -484,6 +480,13 @@ Resolved resolve(const QString& path) {
     return r;
 }
 
+// The file the engine opens for `path`, resolved: the path itself when it leads straight there.
+QString targetOf(const QString& path, const Resolved& r) {
+    if (r.error != 0 || (!r.link && r.file == QFileInfo(path).absoluteFilePath()))
+        return path;
+    return r.file;
+}
+
 bool folderExists(const QString& file) {
     return QFileInfo(QFileInfo(file).path()).isDir();
 }
@@ -590,10 +593,7 @@ QString missingFolderLink(const QString& file) {
 namespace Database::FileTest {
 
 QString target(const QString& path) {
-    const Resolved r = resolve(path);
-    if (r.error != 0 || (!r.link && r.file == QFileInfo(path).absoluteFilePath()))
-        return path;
-    return r.file;
+    return targetOf(path, resolve(path));
 }
 
 QString linkLine(const QString& path) {
@@ -687,8 +687,9 @@ void requireSound(sqlite3* db) {
 
 QString beforeUse(const QString& path) {
     // The engine follows a link to its file: so does the test, with all it reads beside it.
-    requireFiles(path, resolve(path));
-    const QString file = target(path);
+    const Resolved resolved = resolve(path);
+    requireFiles(path, resolved);
+    const QString file = targetOf(path, resolved);
     const QString log = file + QStringLiteral("-wal");
     const QString journal = file + QStringLiteral("-journal");
     const bool empty = QFileInfo(file).size() == 0;

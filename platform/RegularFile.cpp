@@ -105,4 +105,13 @@ int openForReading(const QString& path) {
     return fd;
 }
 
+void open(QFile& file, const QString& path) {
+    const int fd = openForReading(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString reason = file.errorString();
+        ::close(fd);
+        throw AppError::pathFileAccess(path, reason);
+    }
+}
+
 }  // namespace RegularFile

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace RegularFile {
 
 // What `path` leads to, links followed, when it is not a regular file: "a folder", "a FIFO",
@@ -34,5 +36,7 @@ void requireNoLink(const QString& path);
 // non-blocking, tested to be a regular file, and only then made blocking. The caller closes it.
 // Throws AppError: 53 when nothing is there, 75 otherwise (the refusal among them).
 int openForReading(const QString& path);
+// The same, the descriptor given to `file` (which closes it). Throws as openForReading does.
+void open(QFile& file, const QString& path);
 
 }  // namespace RegularFile
