@@ -196,46 +196,42 @@ void SyncPDARun::fail(const AppError& failure, const QString& stepName) {
                                : failure;
     const QString text = ErrorBox::commonText(error, Module + stepName + QLatin1Char('.'), false);
     screen_.restorePointer();
-    if (pending_ == Pending::Stored && notSynced) {
-        msgBox(QStringLiteral("The records were imported and the export files replaced, but "
-                              "Lanekeep could not make sure that the replacements last:\n") +
-                   text +
-                   QStringLiteral("\nThe next import makes sure of them before it reads "
-                                  "anything. Do not sync your PDA until then."),
-               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("PDA Sync"));
-        endFailed(QStringLiteral("Records imported and export files replaced; their folders left "
-                                 "for the next import to sync: ") +
-                  text);
-        return;
-    }
-    if (pending_ == Pending::Stored) {
-        // The rows are stored: the run has not failed, only the replacement of a file, which
-        // the marker leaves to the next import.
-        msgBox(QStringLiteral("The records were imported, but the export files could not all "
-                              "be replaced yet:\n") +
-                   text +
-                   QStringLiteral("\nThe next import replaces them before it reads anything. "
-                                  "Do not sync your PDA until then."),
-               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("PDA Sync"));
-        endFailed(QStringLiteral("Records imported; export files left for the next import to "
-                                 "replace: ") +
-                  text);
-        return;
-    }
-    if (pending_ == Pending::Unconfirmed) {
-        msgBox(QStringLiteral("The records were written to the database, but the disk did not "
-                              "confirm that they reached it:\n") +
-                   text +
-                   QStringLiteral("\nNo export file was replaced. Once the disk works again, the "
-                                  "next import finishes this one if its records are stored, or "
-                                  "undoes it if they are not, before it reads anything. Do not "
-                                  "sync your PDA until then."),
-               MsgButtons::OK, MsgIcon::Critical, QStringLiteral("PDA Sync"));
-        endFailed(QStringLiteral("Records not confirmed on disk; export files left for the next "
-                                 "import to replace or drop: ") +
-                  text);
-        return;
-    }
+    // The rows stored, or written and not confirmed: the run has not failed as a whole, and its
+    // marker leaves the rest to the next import.
+    const auto endAfterRows = [&](const QString& lead, const QString& tail, MsgIcon icon,
+                                  const QString& logLead) {
+        msgBox(lead + text + tail, MsgButtons::OK, icon, QStringLiteral("PDA Sync"));
+        endFailed(logLead + text);
+    };
+    if (pending_ == Pending::Stored && notSynced)
+        return endAfterRows(
+            QStringLiteral("The records were imported and the export files replaced, but "
+                           "Lanekeep could not make sure that the replacements last:\n"),
+            QStringLiteral("\nThe next import makes sure of them before it reads anything. Do "
+                           "not sync your PDA until then."),
+            MsgIcon::Exclamation,
+            QStringLiteral("Records imported and export files replaced; their folders left for "
+                           "the next import to sync: "));
+    if (pending_ == Pending::Stored)
+        return endAfterRows(
+            QStringLiteral("The records were imported, but the export files could not all be "
+                           "replaced yet:\n"),
+            QStringLiteral("\nThe next import replaces them before it reads anything. Do not "
+                           "sync your PDA until then."),
+            MsgIcon::Exclamation,
+            QStringLiteral("Records imported; export files left for the next import to "
+                           "replace: "));
+    if (pending_ == Pending::Unconfirmed)
+        return endAfterRows(
+            QStringLiteral("The records were written to the database, but the disk did not "
+                           "confirm that they reached it:\n"),
+            QStringLiteral("\nNo export file was replaced. Once the disk works again, the next "
+                           "import finishes this one if its records are stored, or undoes it if "
+                           "they are not, before it reads anything. Do not sync your PDA until "
+                           "then."),
+            MsgIcon::Critical,
+            QStringLiteral("Records not confirmed on disk; export files left for the next "
+                           "import to replace or drop: "));
     msgBox(text, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Database Error"));
     endFailed(text);
 }
