@@ -1,13 +1,10 @@
 #include "platform/Database.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -19,6 +16,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DatabaseEngine.h"
 #include "platform/DatabaseFileTest.h"
+#include "platform/FileReplacement.h"
 #include "platform/LruCache.h"
 #include "platform/Regional.h"
 #include "platform/Statement.h"
@@ -223,20 +221,14 @@ int beforeCommit(void* connection) {
     sqlite3* db = static_cast<sqlite3*>(connection);
     const QString folder =
         QFileInfo(QString::fromUtf8(sqlite3_db_filename(db, "main"))).absolutePath();
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        const int rc = ::fsync(fd);
-        const int error = errno;
-        ::close(fd);
-        if (rc != 0 && error != EINVAL && error != EROFS) {
-            state().folderFailure =
-                QStringLiteral(
-                    "The folder %1 that holds the database could not be synced (%2): "
-                    "nothing was stored.")
-                    .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
-            return 1;
-        }
+    bool opened = false;
+    if (const int error = FileReplacement::folderSyncError(folder, &opened); opened && error != 0) {
+        state().folderFailure =
+            QStringLiteral(
+                "The folder %1 that holds the database could not be synced (%2): nothing was "
+                "stored.")
+                .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
+        return 1;
     }
     state().folderSynced = true;
     state().folderFailure.clear();

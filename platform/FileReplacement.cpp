@@ -374,12 +374,11 @@ void FileReplacement::putInPlace() {
     }
 }
 
-namespace {
-
-// Syncs a folder; the system's error when it cannot.
-int folderSyncError(const QString& folder) {
+int FileReplacement::folderSyncError(const QString& folder, bool* opened) {
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened)
+        *opened = fd >= 0;
     if (fd < 0)
         return errno;
     const int rc = ::fsync(fd);
@@ -388,8 +387,6 @@ int folderSyncError(const QString& folder) {
     // Some file systems cannot sync a folder; their renames are as lasting as they can make them.
     return rc != 0 && error != EINVAL && error != EROFS ? error : 0;
 }
-
-}  // namespace
 
 void FileReplacement::putInPlace(const Staged& file) {
     const QByteArray from = QFile::encodeName(file.staged);

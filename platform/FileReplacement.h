@@ -66,6 +66,9 @@ public:
     static void putInPlace(const Staged& file);
     // Syncs a folder, so that the names created, renamed or removed in it last.
     static void syncFolder(const QString& folder);
+    // The same, without throwing: 0 when synced (or on a file system that cannot sync a folder),
+    // else the system's error; `opened` tells whether the folder could be opened at all.
+    static int folderSyncError(const QString& folder, bool* opened = nullptr);
 
 private:
     std::vector<Staged> staged_;
