@@ -222,6 +222,16 @@ QString moveMarkerAside(const QString& path) {
         .arg(path);
 }
 
+// A recovery that stops partway: what it would have told of files left as they were waits with
+// the rest for the run that finishes it.
+Finished waitPartway(Finished& done, const QStringList& why, const QString& whatToDo) {
+    done.notReplaced.clear();
+    done.changed.clear();
+    done.waitingFor << why;
+    done.whatToDo = whatToDo;
+    return done;
+}
+
 }  // namespace
 
 Finished finishMarker(const QString& workFolder) {
@@ -346,19 +356,17 @@ Finished finishMarker(const QString& workFolder) {
             // In place all the same: its folder is synced again below, with every other one,
             // before the marker goes.
         } catch (const AppError& e) {
-            done.notReplaced.clear();
-            done.changed.clear();
-            done.waitingFor << QStringLiteral(
-                                   "Its records are stored, but %1 could not be put "
-                                   "in place: %2.")
-                                   .arg(f.target, e.description());
+            QStringList why{QStringLiteral("Its records are stored, but %1 could not be put in "
+                                           "place: %2.")
+                                .arg(f.target, e.description())};
             if (!placed.isEmpty())
-                done.waitingFor << QStringLiteral("These files were put in place already: %1.")
-                                       .arg(placed.join(QStringLiteral(", ")));
-            done.whatToDo = QStringLiteral(
-                "The marker and the files still to put in place are kept: once the file can be "
-                "replaced, the next import finishes that run before it reads anything.");
-            return done;
+                why << QStringLiteral("These files were put in place already: %1.")
+                           .arg(placed.join(QStringLiteral(", ")));
+            return waitPartway(done, why,
+                               QStringLiteral("The marker and the files still to put in place "
+                                              "are kept: once the file can be replaced, the next "
+                                              "import finishes that run before it reads "
+                                              "anything."));
         }
         placed << f.target;
     }
@@ -373,16 +381,14 @@ Finished finishMarker(const QString& workFolder) {
             try {
                 FileReplacement::syncFolder(folder);
             } catch (const AppError& e) {
-                done.notReplaced.clear();
-                done.changed.clear();
-                done.waitingFor << QStringLiteral(
-                                       "Its records are stored and its files are in place, but "
-                                       "their folder %1 could not be synced: %2.")
-                                       .arg(folder, e.description());
-                done.whatToDo = QStringLiteral(
-                    "The marker is kept: once the folder can be synced, the next import makes "
-                    "sure of that run's files before it reads anything.");
-                return done;
+                return waitPartway(
+                    done,
+                    {QStringLiteral("Its records are stored and its files are in place, but "
+                                    "their folder %1 could not be synced: %2.")
+                         .arg(folder, e.description())},
+                    QStringLiteral("The marker is kept: once the folder can be synced, the next "
+                                   "import makes sure of that run's files before it reads "
+                                   "anything."));
             }
             synced << folder;
         }

@@ -446,6 +446,18 @@ QString followed(const QString& at) {
     }
 }
 
+// Where a link leads, as a path from where it lies; empty (errno set) when it cannot be read.
+// Not cleaned: ".." after a folder that is itself a link leads out of the folder it leads to, as
+// the system (and the engine) follow it, not back out of the link's.
+QString leadsTo(const QString& link) {
+    QByteArray to(4096, '\0');
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), to.data(), size_t(to.size()));
+    if (n < 0)
+        return QString();
+    const QString next = QFile::decodeName(to.left(n));
+    return QDir::isAbsolutePath(next) ? next : QFileInfo(link).path() + QLatin1Char('/') + next;
+}
+
 Resolved resolve(const QString& path) {
     Resolved r;
     QString at = QFileInfo(path).absoluteFilePath();
@@ -462,17 +474,13 @@ Resolved resolve(const QString& path) {
         if (met.contains({st.st_dev, st.st_ino}))
             break;
         met.insert({st.st_dev, st.st_ino});
-        QByteArray to(4096, '\0');
-        const ssize_t n = ::readlink(name.constData(), to.data(), size_t(to.size()));
-        if (n < 0) {
+        const QString next = leadsTo(at);
+        if (next.isEmpty()) {
             r.error = errno;
             r.file = at;
             return r;
         }
-        // Not cleaned: ".." after a folder that is itself a link leads out of the folder it
-        // leads to, as the system (and the engine) follow it, not back out of the link's.
-        const QString next = QFile::decodeName(to.left(n));
-        at = QDir::isAbsolutePath(next) ? next : QFileInfo(at).path() + QLatin1Char('/') + next;
+        at = next;
     }
     r.error = ELOOP;
     r.loop = !met.isEmpty() && met.size() <= MostLinksFollowed;
@@ -573,15 +581,11 @@ QString missingFolderLink(const QString& file) {
         struct stat st {};
         const bool there = ::lstat(name.constData(), &st) == 0;
         if (there && S_ISLNK(st.st_mode)) {
-            QByteArray to(4096, '\0');
-            const ssize_t n = ::readlink(name.constData(), to.data(), size_t(to.size()));
-            if (n < 0)
+            const QString next = leadsTo(folder);
+            if (next.isEmpty())
                 return QString();
-            const QString next = QFile::decodeName(to.left(n));
             return QStringLiteral("It lies in the folder %1, a link to\n%2\nwhich does not exist.")
-                .arg(folder, QDir::isAbsolutePath(next)
-                                 ? next
-                                 : QFileInfo(folder).path() + QLatin1Char('/') + next);
+                .arg(folder, next);
         }
         if (there || QFileInfo(folder).path() == folder)
             return QString();
