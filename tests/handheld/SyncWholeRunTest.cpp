@@ -68,15 +68,19 @@ protected:
         }
         EXPECT_FALSE(QFileInfo::exists(SyncPDARun::pendingPath()));
     }
-    // One run of these export files that fails with `error` in its last box, as above.
-    void expectRefused(const QList<QByteArray>& exports, const QString& error) {
+    // One run of these export files that fails as above; the text of its last box.
+    QString refusedRun(const QList<QByteArray>& exports) {
         place(exports);
         sameMinute();
         AnswerAll answers(MsgAnswer::Yes);
         EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
         expectNothingStored(answers, exports);
-        ASSERT_FALSE(answers.texts.isEmpty());
-        EXPECT_EQ(answers.texts.last(), error);
+        EXPECT_FALSE(answers.texts.isEmpty());
+        return answers.texts.value(answers.texts.size() - 1);
+    }
+    // The same, failing with `error` in its last box.
+    void expectRefused(const QList<QByteArray>& exports, const QString& error) {
+        EXPECT_EQ(refusedRun(exports), error);
     }
     // The whole files imported next: every record once, and no question about a duplicate.
     void expectWholeFilesStoredOnce() {
@@ -156,14 +160,8 @@ TEST_F(SyncWholeRunTest, AFileCutAnywhereInItsHeaderFailsTheRunForEitherHandheld
                     QStringLiteral("%1 %2 cut to %3 bytes").arg(type, cdb(file)).arg(size)));
                 QList<QByteArray> exports = whole;
                 exports[file] = whole[file].left(size);
-                place(exports);
-                sameMinute();
-                AnswerAll answers(MsgAnswer::Yes);
-                EXPECT_EQ(importAll(), SyncPDARun::Outcome::Failed);
-                expectNothingStored(answers, exports);
-                ASSERT_FALSE(answers.texts.isEmpty());
-                EXPECT_TRUE(answers.texts.last().contains(cdb(file)))
-                    << qPrintable(answers.texts.last());
+                const QString error = refusedRun(exports);
+                EXPECT_TRUE(error.contains(cdb(file))) << qPrintable(error);
                 ++runs;
             }
         }
