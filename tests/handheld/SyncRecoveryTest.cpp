@@ -103,6 +103,16 @@ protected:
         EXPECT_EQ(stagedIn(lkp.HHSyncDir), QStringList());
         EXPECT_FALSE(QFileInfo::exists(SyncPDARun::pendingPath()));
     }
+    // A Palm run killed at its first export file after its rows were stored, then the recovery by
+    // the next import with `call` failing as `inject` says: the boxes it showed, once it failed.
+    QByteArray recoveryFailing(const char* call, const QString& inject) {
+        const QString folder = folderFor("killed");
+        killedAfterCommit(folder, FirstExportFile);
+        Database::close();
+        KilledRun child = traced(folder, call, inject);
+        EXPECT_TRUE(child.finish("failed")) << child.errors().constData();
+        return child.errors();
+    }
     // The next import completes the run cut short and reads nothing else: no question, every
     // record once, the files in place.
     void expectNextImportCompletesTheRun() {
@@ -355,15 +365,7 @@ TEST_F(SyncRecoveryTest, ARunWithAFileReplacedCountsAsStoredWithoutItsEvents) {
 // The recovery's own rename fails after it put a file in place: its box says which file could not
 // be put in place and which were, and the next import finishes the run.
 TEST_F(SyncRecoveryTest, ARecoveryThatFailsPartwaySaysSoAndIsFinishedByTheNextImport) {
-    const QString folder = folderFor("killed");
-    killedAfterCommit(folder, FirstExportFile);
-    Database::close();
-    QByteArray boxes;
-    {
-        KilledRun child = traced(folder, "rename", QStringLiteral("error=EACCES:when=2+"));
-        ASSERT_TRUE(child.finish("failed")) << child.errors().constData();
-        boxes = child.errors();
-    }
+    const QByteArray boxes = recoveryFailing("rename", QStringLiteral("error=EACCES:when=2+"));
     EXPECT_FALSE(boxes.contains("Database Error")) << boxes.constData();
     EXPECT_TRUE(
         boxes.contains("box: PDA Sync: An earlier import was cut short, and what it left "
@@ -382,15 +384,7 @@ TEST_F(SyncRecoveryTest, ARecoveryThatFailsPartwaySaysSoAndIsFinishedByTheNextIm
 // files are in place and which folder could not be synced, never that a file could not be put in
 // place, and the next import makes sure of them and completes the run.
 TEST_F(SyncRecoveryTest, ARecoveryWhoseFoldersCannotBeSyncedSaysItsFilesAreInPlace) {
-    const QString folder = folderFor("killed");
-    killedAfterCommit(folder, FirstExportFile);
-    Database::close();
-    QByteArray boxes;
-    {
-        KilledRun child = traced(folder, "fsync", QStringLiteral("error=EIO:when=1+"));
-        ASSERT_TRUE(child.finish("failed")) << child.errors().constData();
-        boxes = child.errors();
-    }
+    const QByteArray boxes = recoveryFailing("fsync", QStringLiteral("error=EIO:when=1+"));
     EXPECT_TRUE(
         boxes.contains("box: PDA Sync: An earlier import was cut short, and what it left "
                        "cannot be finished now:\nIts records are stored and its files are in "
